@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a build needs, only those missing. Usage: install-deps.sh GROUP...
+#   base   compilers, CMake, GoogleTest
+#   linux  Qt 6 widgets, X11/XTest, and the virtual display the end-to-end tests run on
+#   win    mingw-w64 for both architectures and wine64 for the Windows tests
+set -euo pipefail
+
+declare -A groups=(
+    [base]="cmake make g++ libgtest-dev"
+    [linux]="qt6-base-dev libx11-dev libxtst-dev xvfb openbox xdotool x11-utils fonts-wine"
+    [win]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64 wine"
+)
+
+wanted=()
+for group in "$@"; do
+    [[ -n "${groups[$group]:-}" ]] || { echo "install-deps: unknown group '$group'" >&2; exit 2; }
+    for package in ${groups[$group]}; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || wanted+=("$package")
+    done
+done
+
+if ((${#wanted[@]} == 0)); then
+    exit 0
+fi
+echo "install-deps: installing ${wanted[*]}"
+if [[ $(id -u) -ne 0 ]]; then
+    echo "install-deps: these Debian packages are missing and installing them needs root: ${wanted[*]}" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null
