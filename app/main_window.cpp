@@ -60,8 +60,12 @@ void MainWindow::exitProgram() {
     app_.End();
 }
 
-void MainWindow::Form_QueryUnload(bool& /*cancel*/, int /*unloadMode*/) { exitProgram(); }
+void MainWindow::Form_QueryUnload(bool& /*cancel*/, int /*unloadMode*/) {
+    exitProgram();
+}
 
-void MainWindow::Form_Unload(bool& /*cancel*/) { exitProgram(); }
+void MainWindow::Form_Unload(bool& /*cancel*/) {
+    exitProgram();
+}
 
 } // namespace tavrel::app

@@ -21,9 +21,9 @@ click::ClickRunControls clickRunControls(Form& main, Form& working) {
         .Text5 = main.control<TextBox>("Text5"),
         .Combo1 = main.control<ComboBox>("Combo1"),
         .Option2 = main.control<OptionButton>("Option2"),
-        .locked = {c("Combo3"), c("Text1"), c("Text2"), c("Text3"), c("Option1"), c("Option2"),
-                   c("Text4"), c("Text5"), c("Combo1"), c("Combo2"), c("Label5"), c("Label4"),
-                   c("Label19"), c("Label20"), c("Label10"), c("Label7"), c("Label14"), c("Label11")},
+        .locked = {c("Combo3"), c("Text1"), c("Text2"), c("Text3"), c("Option1"), c("Option2"), c("Text4"),
+                   c("Text5"), c("Combo1"), c("Combo2"), c("Label5"), c("Label4"), c("Label19"), c("Label20"),
+                   c("Label10"), c("Label7"), c("Label14"), c("Label11")},
     };
 }
 
@@ -38,7 +38,8 @@ shutdown::CountdownControls countdownControls(Form& main) {
         .cmdStartShtdwnTimer = main.control<CommandButton>("cmdStartShtdwnTimer"),
         .Label21 = main.control<Label>("Label21"),
         .Timer2 = main.timer("Timer2"),
-        .locked = {c("Combo4"), c("Check1"), c("Label24"), c("Text6"), c("Label23"), c("Text7"), c("Label22")},
+        .locked = {c("Combo4"), c("Check1"), c("Label24"), c("Text6"), c("Label23"), c("Text7"),
+                   c("Label22")},
     };
 }
 
@@ -53,8 +54,7 @@ Program::Program(Application& app)
                  .Text3 = frmMain_.control<TextBox>("Text3"),
                  .Option2 = frmMain_.control<OptionButton>("Option2")}),
       clickRun_(clickRunControls(frmMain_, working_.form()), module1_),
-      hotkey_(app, frmMain_.control<CommandButton>("cmdStart")),
-      countdown_(app, countdownControls(frmMain_)),
+      hotkey_(app, frmMain_.control<CommandButton>("cmdStart")), countdown_(app, countdownControls(frmMain_)),
       mainWindow_(app, {.frmMain = frmMain_,
                         .frmWorking = working_.form(),
                         .resetClickRun = [this] { clickRun_.resetForStartUp(); },
@@ -79,7 +79,9 @@ void Program::wireEvents() {
     }
     f.timer("tmrHotkey").onTimer = [this] { hotkey_.tmrHotkey_Timer(); };
 
-    f.control<CommandButton>("cmdStartShtdwnTimer").onClick = [this] { countdown_.cmdStartShtdwnTimer_Click(); };
+    f.control<CommandButton>("cmdStartShtdwnTimer").onClick = [this] {
+        countdown_.cmdStartShtdwnTimer_Click();
+    };
     f.timer("Timer2").onTimer = [this] { countdown_.Timer2_Timer(); };
 
     f.control<Label>("Label3").onClick = [this] { mainWindow_.Label3_Click(); };

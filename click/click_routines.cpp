@@ -13,10 +13,16 @@ void Module1::clickWith(std::uint32_t pressFlag, std::uint32_t releaseFlag) {
     }
 }
 
-void Module1::ClickLeft() { clickWith(toolkit::MOUSEEVENTF_LEFTDOWN, toolkit::MOUSEEVENTF_LEFTUP); }
+void Module1::ClickLeft() {
+    clickWith(toolkit::MOUSEEVENTF_LEFTDOWN, toolkit::MOUSEEVENTF_LEFTUP);
+}
 
-void Module1::ClickRight() { clickWith(toolkit::MOUSEEVENTF_RIGHTDOWN, toolkit::MOUSEEVENTF_RIGHTUP); }
+void Module1::ClickRight() {
+    clickWith(toolkit::MOUSEEVENTF_RIGHTDOWN, toolkit::MOUSEEVENTF_RIGHTUP);
+}
 
-void Module1::ClickMiddle() { clickWith(toolkit::MOUSEEVENTF_MIDDLEDOWN, toolkit::MOUSEEVENTF_MIDDLEUP); }
+void Module1::ClickMiddle() {
+    clickWith(toolkit::MOUSEEVENTF_MIDDLEDOWN, toolkit::MOUSEEVENTF_MIDDLEUP);
+}
 
 } // namespace tavrel::click

@@ -11,7 +11,8 @@ namespace tavrel::click {
 class Module1 {
 public:
     // actionList is Combo2 of the main window, read once per click action.
-    Module1(toolkit::Application& app, const toolkit::ComboBox& actionList) : app_(app), action_(actionList) {}
+    Module1(toolkit::Application& app, const toolkit::ComboBox& actionList)
+        : app_(app), action_(actionList) {}
 
     void ClickLeft();
     void ClickRight();

@@ -48,7 +48,9 @@ void ClickRun::StartClicking() {
         [&] { c_.frmWorking.Show(); },
         // An interval that cannot be formed makes a run that does not click: keeping an earlier, possibly
         // much shorter interval would click more often than asked.
-        [&] { intervalTicks_ = intervalTicksFrom(c_.Text1.Text(), c_.Text2.Text(), c_.Text3.Text()).value_or(0); },
+        [&] {
+            intervalTicks_ = intervalTicksFrom(c_.Text1.Text(), c_.Text2.Text(), c_.Text3.Text()).value_or(0);
+        },
         [&] { c_.tmrMain.setEnabled(true); },
         [&] { elapsedTicks_ = 0; },
         [&] { clickCount_ = 0; },
@@ -106,7 +108,8 @@ void ClickRun::tmrMain_Timer() {
                 resumeNext({
                     [&] {
                         if (testOrMet([&] {
-                                return toolkit::ReadNumber(c_.Text5.Text()) == static_cast<double>(clickCount_);
+                                return toolkit::ReadNumber(c_.Text5.Text()) ==
+                                       static_cast<double>(clickCount_);
                             })) {
                             StopClicking();
                         }

@@ -19,9 +19,13 @@ void ClickSettings::Combo3_Click() {
     }
 }
 
-void ClickSettings::Text4_Change() { c_.Option2.setValue(true); }
+void ClickSettings::Text4_Change() {
+    c_.Option2.setValue(true);
+}
 
-void ClickSettings::Text5_Change() { c_.Option2.setValue(true); }
+void ClickSettings::Text5_Change() {
+    c_.Option2.setValue(true);
+}
 
 void NumberBox_Validate(const toolkit::TextBox& box, bool& cancel) {
     cancel = !toolkit::IsNumericText(box.Text());

@@ -12,7 +12,8 @@ toolkit::VbBool IsHotkeyDown(toolkit::Desktop& desktop);
 
 class HotkeyPoll {
 public:
-    HotkeyPoll(toolkit::Application& app, toolkit::CommandButton& cmdStart) : app_(app), cmdStart_(cmdStart) {}
+    HotkeyPoll(toolkit::Application& app, toolkit::CommandButton& cmdStart)
+        : app_(app), cmdStart_(cmdStart) {}
 
     void tmrHotkey_Timer();
 

@@ -26,8 +26,8 @@ std::string statusText(std::string_view action, std::int32_t remaining) {
     }
     const std::string minutesText =
         minutes >= 0 && minutes <= 9 ? "0" + std::to_string(minutes) : std::to_string(minutes);
-    return "The computer will " + lowered + " after " + std::to_string(hours) + " hour(s) and " + minutesText +
-           " minute(s)";
+    return "The computer will " + lowered + " after " + std::to_string(hours) + " hour(s) and " +
+           minutesText + " minute(s)";
 }
 
 } // namespace tavrel::shutdown

@@ -13,6 +13,8 @@ public:
     virtual Instant now() const = 0;
 };
 
-constexpr Duration milliseconds(long long ms) { return std::chrono::milliseconds(ms); }
+constexpr Duration milliseconds(long long ms) {
+    return std::chrono::milliseconds(ms);
+}
 
 } // namespace tavrel::toolkit

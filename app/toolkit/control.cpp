@@ -57,7 +57,9 @@ void Control::attachPeer(std::unique_ptr<ControlPeer> peer) {
     }
 }
 
-Application& Control::app() const { return form_.app(); }
+Application& Control::app() const {
+    return form_.app();
+}
 
 void Control::showStateOnPeer(ControlPeer& peer) const {
     peer.showEnabled(enabled_);

@@ -39,7 +39,9 @@ void TextBox::setText(std::string text) {
     app().raise(onChange);
 }
 
-bool TextBox::focusForTyping() { return acceptsUser() && form().userFocus(*this); }
+bool TextBox::focusForTyping() {
+    return acceptsUser() && form().userFocus(*this);
+}
 
 void TextBox::userType(std::string_view characters) {
     if (!focusForTyping()) {

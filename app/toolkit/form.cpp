@@ -198,8 +198,9 @@ std::vector<Control*> Form::tabOrder() const {
             order.push_back(control.get());
         }
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Control* a, const Control* b) { return a->row().tabIndex < b->row().tabIndex; });
+    std::stable_sort(order.begin(), order.end(), [](const Control* a, const Control* b) {
+        return a->row().tabIndex < b->row().tabIndex;
+    });
     return order;
 }
 

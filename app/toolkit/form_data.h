@@ -49,17 +49,17 @@ struct ControlRow {
     int top = 0;
     int width = 0;
     int height = 0;
-    std::optional<Font> font;      // none: the control's default (the window font for frames)
-    std::optional<Rgb> foreColor;  // none: the system's standard colour for the kind
-    std::optional<Rgb> backColor;  // none: the kind's default
-    bool autoSize = false;         // labels: the box takes the size of its one-line text
-    bool transparent = false;      // labels: no background of their own
-    bool alignRight = false;       // labels: text right-aligned in the box
+    std::optional<Font> font;     // none: the control's default (the window font for frames)
+    std::optional<Rgb> foreColor; // none: the system's standard colour for the kind
+    std::optional<Rgb> backColor; // none: the kind's default
+    bool autoSize = false;        // labels: the box takes the size of its one-line text
+    bool transparent = false;     // labels: no background of their own
+    bool alignRight = false;      // labels: text right-aligned in the box
     bool visible = true;
-    bool enabled = true;           // timers: running from load
-    int value = 0;                 // option button: 1 selected; check box: 1 ticked
-    int tabIndex = -1;             // -1: not in the tab order
-    int interval = 0;              // timers, in milliseconds
+    bool enabled = true;            // timers: running from load
+    int value = 0;                  // option button: 1 selected; check box: 1 ticked
+    int tabIndex = -1;              // -1: not in the tab order
+    int interval = 0;               // timers, in milliseconds
     const Image* picture = nullptr; // picture boxes
 };
 
@@ -79,8 +79,8 @@ struct FormSpec {
     int clientWidth = 0;  // twips
     int clientHeight = 0; // twips
     // Outer size minus client size, on each side, as the form data was designed.
-    int frameAllowance = 0;  // left, right and bottom
-    int captionAllowance = 0; // top: title bar and border
+    int frameAllowance = 0;         // left, right and bottom
+    int captionAllowance = 0;       // top: title bar and border
     const Image* picture = nullptr; // background picture at creation
     const Image* icon = nullptr;
     std::vector<ControlRow> controls;

@@ -9,8 +9,12 @@
 namespace tavrel::toolkit {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) {
@@ -87,6 +91,8 @@ double ReadNumber(std::string_view text) {
     throw Failure("text does not read as a number: \"" + std::string(text.substr(0, 40)) + "\"");
 }
 
-bool IsNumericText(std::string_view text) { return tryReadNumber(text).has_value(); }
+bool IsNumericText(std::string_view text) {
+    return tryReadNumber(text).has_value();
+}
 
 } // namespace tavrel::toolkit

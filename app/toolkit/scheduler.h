@@ -8,9 +8,9 @@
 #include "app/toolkit/clock.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
-#include <deque>
 
 namespace tavrel::toolkit {
 

@@ -7,8 +7,7 @@ namespace tavrel::toolkit {
 
 Timer::Timer(Form& form, const ControlRow& row)
     : form_(form), row_(row),
-      id_(form.app().scheduler().add(milliseconds(row.interval),
-                                     [this] { form_.app().dispatch(onTimer); })),
+      id_(form.app().scheduler().add(milliseconds(row.interval), [this] { form_.app().dispatch(onTimer); })),
       enabled_(row.enabled) {}
 
 void Timer::setEnabled(bool enabled) {

@@ -45,7 +45,8 @@ void SimDesktop::ShellExecute(toolkit::WindowHandle owner, std::string_view oper
 }
 
 void SimDesktop::Shell(const toolkit::SystemCommand& command, int windowStyle) {
-    shellCalls.push_back({clock_.now(), command.action, std::string(command.commandLine), windowStyle, shellWorks_});
+    shellCalls.push_back(
+        {clock_.now(), command.action, std::string(command.commandLine), windowStyle, shellWorks_});
     if (!shellWorks_) {
         throw toolkit::Failure("the system command cannot be started");
     }
@@ -56,6 +57,8 @@ void SimDesktop::Sleep(int milliseconds) {
     clock_.advance(toolkit::milliseconds(milliseconds));
 }
 
-void SimDesktop::pressF9(toolkit::Instant from, toolkit::Duration held) { f9Presses_.push_back({from, from + held}); }
+void SimDesktop::pressF9(toolkit::Instant from, toolkit::Duration held) {
+    f9Presses_.push_back({from, from + held});
+}
 
 } // namespace tavrel::sim

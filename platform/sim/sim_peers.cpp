@@ -7,7 +7,9 @@
 
 namespace tavrel::sim {
 
-void SimControlPeer::takeFocus() { window_.setFocusedName(control_.name()); }
+void SimControlPeer::takeFocus() {
+    window_.setFocusedName(control_.name());
+}
 
 std::unique_ptr<toolkit::ControlPeer> SimWindowPeer::createControl(toolkit::Control& control) {
     auto peer = std::make_unique<SimControlPeer>(*this, control);

@@ -10,7 +10,9 @@ namespace tavrel::sim {
 
 using namespace tavrel::toolkit;
 
-SimSession::SimSession() : app_(platform_), program_(app_) { program_.start(); }
+SimSession::SimSession() : app_(platform_), program_(app_) {
+    program_.start();
+}
 
 void SimSession::run(Duration duration) {
     const Instant until = now() + duration;
@@ -19,8 +21,10 @@ void SimSession::run(Duration duration) {
         if (!due || *due > until) {
             break;
         }
+        // One delivery at a time: a handler's sleep may carry the clock past `until`, and what falls due
+        // after it belongs to the next run.
         platform_.simClock().advanceTo(*due);
-        app_.runDueTimers();
+        app_.scheduler().runOneDue();
     }
     platform_.simClock().advanceTo(until);
 }
@@ -37,7 +41,9 @@ SimWindowPeer& SimSession::mainPeer() const {
     return *window;
 }
 
-const SimWindowPeer& SimSession::mainWindow() const { return mainPeer(); }
+const SimWindowPeer& SimSession::mainWindow() const {
+    return mainPeer();
+}
 
 const SimWindowPeer& SimSession::indicator() const {
     SimWindowPeer* window = platform_.window("frmWorking");
@@ -47,17 +53,22 @@ const SimWindowPeer& SimSession::indicator() const {
     return *window;
 }
 
-const SimControlPeer& SimSession::screen(std::string_view control) const { return mainPeer().control(control); }
+const SimControlPeer& SimSession::screen(std::string_view control) const {
+    return mainPeer().control(control);
+}
 
 std::string SimSession::listText(std::string_view list) const {
     const auto& peer = screen(list);
     const auto& items = peer.control().row().items;
     const int index = peer.listIndex();
-    return index >= 0 && index < static_cast<int>(items.size()) ? std::string(items[static_cast<std::size_t>(index)])
-                                                                  : std::string();
+    return index >= 0 && index < static_cast<int>(items.size())
+               ? std::string(items[static_cast<std::size_t>(index)])
+               : std::string();
 }
 
-const std::string& SimSession::focused() const { return mainPeer().focusedName(); }
+const std::string& SimSession::focused() const {
+    return mainPeer().focusedName();
+}
 
 void SimSession::click(std::string_view name) {
     Control& control = mainPeer().control(name).control();
@@ -90,7 +101,9 @@ void SimSession::focus(std::string_view control) {
     program_.frmMain().userFocus(mainPeer().control(control).control());
 }
 
-void SimSession::tab(bool forward) { program_.frmMain().userTab(forward); }
+void SimSession::tab(bool forward) {
+    program_.frmMain().userTab(forward);
+}
 
 void SimSession::pick(std::string_view list, std::string_view item) {
     auto& combo = dynamic_cast<ComboBox&>(mainPeer().control(list).control());
@@ -104,12 +117,20 @@ void SimSession::pick(std::string_view list, std::string_view item) {
     throw std::logic_error("no item " + std::string(item) + " in " + std::string(list));
 }
 
-void SimSession::closeMain() { program_.frmMain().userClose(); }
+void SimSession::closeMain() {
+    program_.frmMain().userClose();
+}
 
-void SimSession::minimiseMain() { mainPeer().userSetState(WindowState::Minimized); }
+void SimSession::minimiseMain() {
+    mainPeer().userSetState(WindowState::Minimized);
+}
 
-void SimSession::restoreMain() { mainPeer().userSetState(WindowState::Normal); }
+void SimSession::restoreMain() {
+    mainPeer().userSetState(WindowState::Normal);
+}
 
-void SimSession::holdF9(Duration held, Duration startingIn) { desktop().pressF9(now() + startingIn, held); }
+void SimSession::holdF9(Duration held, Duration startingIn) {
+    desktop().pressF9(now() + startingIn, held);
+}
 
 } // namespace tavrel::sim

@@ -23,7 +23,7 @@ public:
     long long nowMs() const;
 
     // --- the user's actions on the main window ---
-    void click(std::string_view control);              // a button, option, check box or label
+    void click(std::string_view control);                         // a button, option, check box or label
     void type(std::string_view box, std::string_view characters); // clicks into the box and types
     void backspace(std::string_view box, int count);
     void paste(std::string_view box, std::string text); // replaces the whole text at once
