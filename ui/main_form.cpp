@@ -20,6 +20,7 @@ constexpr Rgb darkRed{128, 0, 0};
 constexpr Rgb blue{0, 0, 255};
 constexpr Rgb teal{0, 128, 128};
 
+// clang-format off: one row per control reads as the table it is.
 std::vector<ControlRow> windowControls() {
     return {
         {.kind = ControlKind::Frame,
@@ -441,6 +442,8 @@ std::vector<ControlRow> timersAndMenu() {
         {.kind = ControlKind::Menu, .name = "mnuAbout", .container = "mnuPop", .caption = "About"},
     };
 }
+
+// clang-format on
 
 toolkit::FormSpec buildMainForm() {
     static const toolkit::Image icon = image(ImageId::Icon32);
