@@ -15,7 +15,7 @@ build: deps
 	cmake --preset sim
 	cmake --build --preset sim -j$(JOBS)
 
-test: build test-asan
+test: build test-asan fuzz-smoke
 	ctest --preset sim
 
 # Every unit test again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -25,6 +25,23 @@ test-asan: deps
 	cmake --build --preset asan -j$(JOBS) --target tavrel_tests
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --preset asan -R '^[a-zA-Z]+\.'
+
+# The number reader and the formulas under libFuzzer: a short run in every test run, ten minutes on request.
+# New inputs go to a scratch corpus under build/; the committed seeds stay as they are.
+FUZZ_BIN = build/fuzz/fuzz/tavrel_fuzz_numbers
+.PHONY: fuzz-build fuzz-smoke fuzz
+fuzz-build:
+	@tools/install-deps.sh base fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j$(JOBS)
+	mkdir -p build/fuzz/corpus
+
+fuzz-smoke: fuzz-build
+	$(FUZZ_BIN) -max_total_time=20 -max_len=256 -print_final_stats=1 build/fuzz/corpus fuzz/corpus/numbers \
+		> build/fuzz/smoke.log 2>&1; status=$$?; tail -n 6 build/fuzz/smoke.log; exit $$status
+
+fuzz: fuzz-build
+	$(FUZZ_BIN) -max_total_time=600 -max_len=4096 -print_final_stats=1 build/fuzz/corpus fuzz/corpus/numbers
 
 # Figures: the 24-hour click run in virtual time.
 .PHONY: bench
