@@ -1,0 +1,23 @@
+#pragma once
+// A pick-only drop-down list. The user's pick reaches the toolkit once: when the list closes on an item,
+// or at once when the closed list is changed with the keyboard. A pick the toolkit refuses is undone.
+#include "app/toolkit/controls.h"
+#include "platform/win32/win_control.h"
+
+namespace tavrel::win32 {
+
+class WinComboBox : public WinControl {
+public:
+    WinComboBox(WinWindow& window, toolkit::ComboBox& combo);
+
+    void showListIndex(int index) override;
+    void onCommand(WORD code) override;
+    void place(UINT dpi) override;
+
+private:
+    void reportPick();
+
+    toolkit::ComboBox& combo_;
+};
+
+} // namespace tavrel::win32

@@ -1,0 +1,27 @@
+#pragma once
+// A label: a static text control that reports the user's click. It shows its caption exactly (no
+// mnemonic), in its own font and colours; a transparent label paints no background and shows what lies
+// behind it; an auto-size label takes the size of its one-line text from its fixed top-left corner.
+#include "app/toolkit/controls.h"
+#include "platform/win32/win_control.h"
+
+namespace tavrel::win32 {
+
+class WinLabel : public WinControl {
+public:
+    WinLabel(WinWindow& window, toolkit::Label& label);
+
+    void showCaption(std::string_view caption) override;
+    void onCommand(WORD code) override;
+    HBRUSH onCtlColor(HDC dc) override;
+    void place(UINT dpi) override;
+
+private:
+    void fitToText();
+    void repaintBehind();
+
+    toolkit::Label& label_;
+    UniqueBrush ownBackBrush_; // a back colour other than the window's
+};
+
+} // namespace tavrel::win32
