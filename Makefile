@@ -17,6 +17,7 @@ build: deps
 
 test: build test-asan fuzz-smoke
 	ctest --preset sim
+	$(MAKE) test-win
 
 # Every unit test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 .PHONY: test-asan
@@ -42,6 +43,19 @@ fuzz-smoke: fuzz-build
 
 fuzz: fuzz-build
 	$(FUZZ_BIN) -max_total_time=600 -max_len=4096 -print_final_stats=1 build/fuzz/corpus fuzz/corpus/numbers
+
+# The Windows program: both cross builds (32- and 64-bit), read back as files, then run under wine64 on a
+# private Xvfb desktop: the platform's wiring, the loop's timing, and the real program end to end.
+.PHONY: build-win test-win
+build-win:
+	@tools/install-deps.sh base win
+	cmake --preset win32
+	cmake --build --preset win32 -j$(JOBS)
+	cmake --preset win64
+	cmake --build --preset win64 -j$(JOBS)
+
+test-win: build-win
+	python3 tests/win/run_win_tests.py
 
 # Figures: the 24-hour click run in virtual time.
 .PHONY: bench

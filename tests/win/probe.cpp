@@ -1,0 +1,209 @@
+// tavrel_win_probe: the test side's eyes and hands on a running Tavrel, through Win32 calls only.
+//   probe wait MS        waits until the main window shows (at most MS ms); prints its dump
+//   probe dump           both windows and every native control, as one JSON object
+//   probe tab N          presses Tab N times in the main window; prints the focused control after each
+//   probe state          only whether the main window is minimised and the indicator shows
+//   probe close          asks the main window to close, as its close box would
+// Native controls are named by their ID: 1000 plus the row's place in the main window's form data.
+#include "ui/forms.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string narrow(const std::wstring& wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                             0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
+                          nullptr, nullptr);
+    return text;
+}
+
+std::string json(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// WM_GETTEXT, not GetWindowText: across processes only the message reads what an edit control holds.
+std::string textOf(HWND window) {
+    wchar_t buffer[512]{};
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
+                          &copied);
+    return narrow(buffer);
+}
+
+std::string classOf(HWND window) {
+    wchar_t buffer[128]{};
+    ::GetClassNameW(window, buffer, 128);
+    return narrow(buffer);
+}
+
+std::string rectJson(const RECT& r) {
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + "]";
+}
+
+std::string nameOf(HWND control) {
+    const int index = ::GetDlgCtrlID(control) - 1000;
+    const auto& rows = tavrel::ui::mainFormSpec().controls;
+    if (index < 0 || index >= static_cast<int>(rows.size())) {
+        return {};
+    }
+    return std::string(rows[static_cast<std::size_t>(index)].name);
+}
+
+HWND findForm(const wchar_t* caption) {
+    return ::FindWindowW(L"TavrelForm", caption);
+}
+
+std::string windowJson(HWND window) {
+    RECT outer{};
+    RECT client{};
+    ::GetWindowRect(window, &outer);
+    ::GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    return "{\"caption\":" + json(textOf(window)) +
+           ",\"style\":" + std::to_string(::GetWindowLongW(window, GWL_STYLE)) +
+           ",\"exstyle\":" + std::to_string(::GetWindowLongW(window, GWL_EXSTYLE)) +
+           ",\"window\":" + rectJson(outer) + ",\"client\":[" + std::to_string(client.right) + "," +
+           std::to_string(client.bottom) + "],\"origin\":[" + std::to_string(origin.x) + "," +
+           std::to_string(origin.y) + "],\"visible\":" + (::IsWindowVisible(window) ? "true" : "false") +
+           ",\"iconic\":" + (::IsIconic(window) ? "true" : "false") +
+           ",\"menu\":" + (::GetMenu(window) != nullptr ? "true" : "false") +
+           ",\"icon\":" + (::SendMessageW(window, WM_GETICON, ICON_BIG, 0) != 0 ? "true" : "false") +
+           ",\"smallIcon\":" + (::SendMessageW(window, WM_GETICON, ICON_SMALL, 0) != 0 ? "true" : "false") +
+           "}";
+}
+
+BOOL CALLBACK collect(HWND child, LPARAM into) {
+    reinterpret_cast<std::vector<HWND>*>(into)->push_back(child);
+    return TRUE;
+}
+
+HWND focusIn(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+int dump() {
+    HWND main = findForm(L"Tavrel");
+    if (main == nullptr) {
+        std::printf("{\"error\":\"no main window\"}\n");
+        return 1;
+    }
+    std::vector<HWND> children;
+    ::EnumChildWindows(main, collect, reinterpret_cast<LPARAM>(&children));
+    std::string out = "{\"main\":" + windowJson(main);
+    if (HWND indicator = findForm(L"working")) {
+        out += ",\"indicator\":" + windowJson(indicator);
+    }
+    out += ",\"focus\":" + json(nameOf(focusIn(main))) + ",\"controls\":[";
+    bool first = true;
+    for (HWND child : children) {
+        const std::string name = nameOf(child);
+        if (name.empty()) {
+            continue; // a frame's group box, or a part of a control
+        }
+        RECT box{};
+        ::GetWindowRect(child, &box);
+        out += std::string(first ? "" : ",") + "{\"name\":" + json(name) +
+               ",\"class\":" + json(classOf(child)) + ",\"text\":" + json(textOf(child)) +
+               ",\"rect\":" + rectJson(box) +
+               ",\"visible\":" + (::IsWindowVisible(child) ? "true" : "false") +
+               ",\"enabled\":" + (::IsWindowEnabled(child) ? "true" : "false") +
+               ",\"style\":" + std::to_string(::GetWindowLongW(child, GWL_STYLE)) +
+               ",\"selected\":" + std::to_string(::SendMessageW(child, CB_GETCURSEL, 0, 0)) +
+               ",\"checked\":" + std::to_string(::SendMessageW(child, BM_GETCHECK, 0, 0)) + "}";
+        first = false;
+    }
+    std::printf("%s]}\n", out.c_str());
+    return 0;
+}
+
+int waitForMain(int milliseconds) {
+    for (int waited = 0; waited <= milliseconds; waited += 50) {
+        HWND main = findForm(L"Tavrel");
+        if (main != nullptr && ::IsWindowVisible(main)) {
+            return dump();
+        }
+        ::Sleep(50);
+    }
+    std::printf("{\"error\":\"the main window did not show\"}\n");
+    return 1;
+}
+
+int tab(int times) {
+    HWND main = findForm(L"Tavrel");
+    if (main == nullptr) {
+        return 1;
+    }
+    std::string out = "[";
+    for (int i = 0; i < times; ++i) {
+        HWND before = focusIn(main);
+        ::PostMessageW(before != nullptr ? before : main, WM_KEYDOWN, VK_TAB, 1);
+        ::PostMessageW(before != nullptr ? before : main, WM_KEYUP, VK_TAB, 0xC0000001);
+        HWND after = before;
+        for (int waited = 0; waited < 2000 && after == before; waited += 10) {
+            ::Sleep(10);
+            after = focusIn(main);
+        }
+        out += std::string(i == 0 ? "" : ",") + json(nameOf(after));
+    }
+    std::printf("%s]\n", out.c_str());
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"dump") {
+        return dump();
+    }
+    if (command == L"wait" && argc > 2) {
+        return waitForMain(_wtoi(argv[2]));
+    }
+    if (command == L"tab" && argc > 2) {
+        return tab(_wtoi(argv[2]));
+    }
+    if (command == L"state") {
+        // Only the windows' own state: no message reaches the program, which may be busy clicking.
+        HWND main = findForm(L"Tavrel");
+        HWND indicator = findForm(L"working");
+        std::printf("{\"main\":{\"iconic\":%s},\"indicator\":{\"visible\":%s}}\n",
+                    main != nullptr && ::IsIconic(main) ? "true" : "false",
+                    indicator != nullptr && ::IsWindowVisible(indicator) ? "true" : "false");
+        return main != nullptr ? 0 : 1;
+    }
+    if (command == L"close") {
+        HWND main = findForm(L"Tavrel");
+        return main != nullptr && ::PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: tavrel_win_probe wait MS | dump | tab N | state | close\n");
+    return 2;
+}

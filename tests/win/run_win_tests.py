@@ -1,0 +1,316 @@
+#!/usr/bin/env python3
+"""The Windows program's tests: both cross builds read back from their files, then, under wine64 on a
+private Xvfb desktop, the platform's wiring, the loop's tick timing, and the real program driven end to
+end with real pointer clicks and key presses, its clicks landing in a small logging window of ours.
+
+No test here ever starts the system's shutdown: the countdown's command is run with a stand-in."""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+import xml.etree.ElementTree as ElementTree
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pe_file  # noqa: E402
+from wine_session import WineSession, wait_until  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+BUILDS = {"win32": os.path.join(ROOT, "build", "win32"), "win64": os.path.join(ROOT, "build", "win64")}
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "comctl32.dll", "advapi32.dll",
+               "msvcrt.dll", "ole32.dll", "oleaut32.dll", "winmm.dll", "shlwapi.dll", "uxtheme.dll"}
+TAB_ORDER = ["Text2", "Text3", "Combo3", "Combo1", "Combo2", "Option1", "Option2", "Text4", "Text5", "Check1",
+             "Combo4", "Text7", "Text6", "cmdStartShtdwnTimer", "cmdStart", "Text1"]
+
+
+class Results:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, ok, what, detail=""):
+        if ok:
+            self.passed += 1
+            print("ok     " + what)
+        else:
+            self.failed += 1
+            print("FAILED " + what + (": " + str(detail) if detail != "" else ""))
+        sys.stdout.flush()
+        return ok
+
+
+def exe(build, *parts):
+    return os.path.join(BUILDS[build], *parts)
+
+
+# --- the files --------------------------------------------------------------------------------------
+
+def check_files(r):
+    expected = [("win32", 0x14C, False, "x86"), ("win64", 0x8664, True, "amd64")]
+    for build, machine, plus, arch in expected:
+        path = exe(build, "platform", "win32", "Tavrel.exe")
+        if not r.check(os.path.exists(path), build + ": Tavrel.exe built", path):
+            continue
+        pe = pe_file.PeFile(path)
+        kind = "PE32+" if plus else "PE32"
+        r.check(pe.machine == machine and pe.pe32_plus == plus, "%s: a %s program for %s" % (build, kind, arch))
+        r.check(pe.subsystem == 2, build + ": GUI subsystem", pe.subsystem)
+        dlls = {name.lower() for name in pe.imported_dlls()}
+        r.check(dlls <= SYSTEM_DLLS, build + ": imports only system DLLs " + ", ".join(sorted(dlls)),
+                sorted(dlls - SYSTEM_DLLS))
+        resources = pe.resources()
+        version = pe_file.version_strings(resources.get((pe_file.RT_VERSION, 1), b""))
+        strings = version["strings"]
+        r.check(version.get("file_version") == (3, 0, 0, 0) and version.get("product_version") == (3, 0, 0, 0),
+                build + ": FILEVERSION and PRODUCTVERSION 3,0,0,0")
+        wanted = {"FileDescription": "Automation tool", "FileVersion": "3.00", "ProductVersion": "3.00",
+                  "ProductName": "Tavrel", "CompanyName": "Ombrin"}
+        r.check(all(strings.get(k) == v for k, v in wanted.items()), build + ": version strings", strings)
+        r.check(version["tables"] == ["040904B0"] and version["translation"] == (0x0409, 1200),
+                build + ": U.S. English, Unicode", (version["tables"], version["translation"]))
+        manifest = resources.get((pe_file.RT_MANIFEST, 1), b"").decode("utf-8", "replace")
+        check_manifest(r, build, manifest, arch)
+        group = resources.get((pe_file.RT_GROUP_ICON, 1), b"")
+        icons = int.from_bytes(group[4:6], "little") if len(group) >= 6 else 0
+        r.check(icons == 6, build + ": icon 1 with 48, 32 and 16 px in two colour depths", icons)
+        print("%s: Tavrel.exe %.0f KiB (%.0f KiB without debug information)" % (
+            build, os.path.getsize(path) / 1024, stripped_size(build, path) / 1024))
+
+
+def check_manifest(r, build, text, arch):
+    ns = {"v1": "urn:schemas-microsoft-com:asm.v1"}
+    try:
+        root = ElementTree.fromstring(text)
+    except ElementTree.ParseError as error:
+        r.check(False, build + ": manifest reads as XML", error)
+        return
+    dependencies = root.findall("v1:dependency/v1:dependentAssembly/v1:assemblyIdentity", ns)
+    r.check(any(d.get("name") == "Microsoft.Windows.Common-Controls" and d.get("version") == "6.0.0.0"
+                and d.get("processorArchitecture") == arch for d in dependencies),
+            build + ": manifest depends on common controls 6.0.0.0 for " + arch)
+    r.check("trustInfo" not in text and "requestedExecutionLevel" not in text,
+            build + ": manifest requests no execution level")
+    r.check(">true/pm<" in text and ">PerMonitorV2<" in text, build + ": manifest declares per-monitor DPI awareness")
+
+
+def stripped_size(build, path):
+    prefix = "i686" if build == "win32" else "x86_64"
+    out = path + ".stripped"
+    try:
+        subprocess.run([prefix + "-w64-mingw32-strip", "-o", out, path], check=True, timeout=60)
+        return os.path.getsize(out)
+    finally:
+        if os.path.exists(out):
+            os.remove(out)
+
+
+# --- inside one process under wine -------------------------------------------------------------------
+
+def check_wiring(r, session):
+    standin = session.windows_path(exe("win64", "tests", "win", "tavrel_win_standin.exe"))
+    marker = session.windows_path(session.path("standin-marker.txt"))
+    result = session.run([exe("win64", "tests", "win", "tavrel_win_wiring_test.exe"), standin, marker], timeout=120)
+    print(result.stdout, end="")
+    failed = [line for line in result.stdout.splitlines() if line.startswith("FAILED")]
+    r.check(result.returncode == 0 and not failed and "win wiring:" in result.stdout,
+            "the platform's wiring inside one process", failed or result.stderr[-500:])
+
+
+def check_tick_timing(r, session):
+    result = session.run([exe("win64", "tests", "win", "tavrel_win_tick_timing.exe"), "100", "50"], timeout=60)
+    print(result.stdout, end="")
+    r.check(result.returncode == 0, "the loop keeps a 100 ms grid (50 ticks)", result.stdout[-300:])
+
+
+# --- the real program, end to end --------------------------------------------------------------------
+
+class Tavrel:
+    """The running program, seen and worked from outside."""
+
+    def __init__(self, session, target_log):
+        self.session = session
+        self.target_log = target_log
+        self.probe_exe = exe("win64", "tests", "win", "tavrel_win_probe.exe")
+
+    def probe(self, *args, timeout=30):
+        result = self.session.run([self.probe_exe] + [str(a) for a in args], timeout=timeout)
+        try:
+            return json.loads(result.stdout)
+        except ValueError:
+            return {"error": result.stdout + result.stderr}
+
+    def dump(self):
+        return self.probe("dump")
+
+    @staticmethod
+    def control(dump, name):
+        return next((c for c in dump.get("controls", []) if c["name"] == name), None)
+
+    def click(self, dump, name):
+        left, top, right, bottom = self.control(dump, name)["rect"]
+        self.session.xdotool("mousemove", (left + right) // 2, (top + bottom) // 2, "click", "1")
+        time.sleep(0.4)
+
+    def focus_target(self):
+        window = self.session.xdotool("search", "--name", "^Click target$").split()
+        if window:
+            self.session.xdotool("windowactivate", "--sync", window[0])
+            self.session.xdotool("mousemove", 230, 750)
+        time.sleep(0.3)
+
+    def events(self):
+        with open(self.target_log) as f:
+            rows = [line.split() for line in f if line.strip()]
+        return [(name, int(micros)) for name, _, micros in rows]
+
+    def tap_f9_until(self, wanted, tries=12):
+        """F9 taps shorter than a poll period, until the program's state is the wanted one."""
+        for attempt in range(1, tries + 1):
+            self.focus_target()
+            self.session.xdotool("keydown", "F9", "sleep", "0.06", "keyup", "F9")
+            if wait_until(lambda: wanted(self.probe("state")), 1.0, step=0.1):
+                return attempt
+        return 0
+
+
+def running(dump):
+    return dump.get("indicator", {}).get("visible") and dump.get("main", {}).get("iconic")
+
+
+def idle(dump):
+    return "main" in dump and not dump.get("indicator", {}).get("visible") and not dump["main"]["iconic"]
+
+
+def buttons(events, since_us, prefix):
+    return [(n, t) for n, t in events if t >= since_us and n[0] in "LRM" and n != "READY" and n.startswith(prefix)]
+
+
+def check_end_to_end(r, session):
+    target_log = session.path("clicks.log")
+    session.start([exe("win64", "tools", "win_click_target", "tavrel_win_click_target.exe"),
+                   session.windows_path(target_log), "40", "600", "380", "300"])
+    wait_until(lambda: os.path.exists(target_log) and "READY" in open(target_log).read(), 20)
+    app = Tavrel(session, target_log)
+    started = time.monotonic()
+    program = session.start([exe("win64", "platform", "win32", "Tavrel.exe")])
+    dump = app.probe("wait", 20000)
+    print("e2e: the main window showed %.1f s after the start (wine included)" % (time.monotonic() - started))
+    if not r.check("main" in dump, "the real program shows its main window", dump.get("error")):
+        return
+    main = dump["main"]
+    r.check(main["caption"] == "Tavrel", "caption read back: Tavrel", main["caption"])
+    # (The icon is checked inside the process: wine answers WM_GETICON from another process with nothing.)
+    r.check(not main["menu"], "no menu bar read back")
+    r.check(main["client"] == [371, 161], "collapsed: client 371 x 161 px (5565 x 2415 twips)", main["client"])
+    r.check(dump["indicator"]["window"] == [0, 0, 20, 20] and not dump["indicator"]["visible"],
+            "indicator 20 x 20 at (0, 0), hidden", dump["indicator"])
+    texts = {c["name"]: c["text"] for c in dump["controls"]}
+    for name, text in [("Frame2", "Intervel"), ("Label2", "Intervel:"), ("Text1", "00"), ("Text2", "1"),
+                       ("Text3", "00"), ("Label4", " MM"), ("Option1", "Run untill stoped"), ("Label3", "more"),
+                       ("Text6", "01"), ("Text7", "00"), ("Label17", "Start/Stop Hot Key: F9")]:
+        r.check(texts.get(name) == text, "%s reads %r" % (name, text), texts.get(name))
+    r.check(dump["focus"] == "Text1", "the focus starts in Text1", dump["focus"])
+    order = app.probe("tab", len(TAB_ORDER))
+    r.check(order == TAB_ORDER, "Tab order read back: " + ", ".join(TAB_ORDER), order)
+    dump = app.dump()
+    r.check(app.control(dump, "Option1")["checked"] == 1 and app.control(dump, "Option2")["checked"] == 0,
+            "tabbing over the option buttons selects none of them")
+
+    app.click(dump, "Label3")
+    dump = app.dump()
+    r.check(dump["main"]["client"] == [371, 469] and app.control(dump, "Label3")["text"] == "less",
+            "a click on more: client 469 px high (7035 twips), reads less", dump["main"]["client"])
+    outer = dump["main"]["window"]
+    print("e2e: expanded outer window %d x %d px" % (outer[2] - outer[0], outer[3] - outer[1]))
+
+    # F9 starts a run; left clicks at the Normal preset reach the target about once a second.
+    taps = app.tap_f9_until(running)
+    run_started = app.events()[-1][1] if app.events() else 0
+    if not r.check(taps > 0, "F9 held through one poll starts a run (after %d short taps)" % taps):
+        return
+    time.sleep(4.6)
+    stop_taps = app.tap_f9_until(idle)
+    r.check(stop_taps > 0, "F9 again stops the run (after %d short taps)" % stop_taps)
+    presses = [t for n, t in buttons(app.events(), run_started, "L") if n == "LDOWN"]
+    releases = [t for n, t in buttons(app.events(), run_started, "L") if n == "LUP"]
+    gaps = [(b - a) / 1000 for a, b in zip(presses, presses[1:])]
+    print("e2e: left clicks %d; intervals (ms) %s" % (len(presses), ", ".join("%.1f" % g for g in gaps)))
+    if gaps:
+        print("e2e: click interval mean %.2f ms, deviation from 1000 ms: mean %.2f ms, worst %.2f ms" % (
+            statistics.mean(gaps), statistics.mean(abs(g - 1000) for g in gaps), max(abs(g - 1000) for g in gaps)))
+    r.check(len(presses) >= 4 and len(releases) == len(presses), "left clicks, each press with its release",
+            (len(presses), len(releases)))
+    r.check(gaps and all(900 <= g <= 1150 for g in gaps), "left clicks 1000 ms apart", gaps)
+    quiet_from = app.events()[-1][1] if app.events() else 0
+    time.sleep(1.5)
+    r.check(not buttons(app.events(), quiet_from + 1, ""), "no click after the stop")
+
+    # Very Fast, Middle, Double click, set on the real window with pointer clicks and keys.
+    dump = app.dump()
+    for name, keys in [("Combo3", ["End", "Return"]), ("Combo1", ["End", "Return"]), ("Combo2", ["End", "Return"])]:
+        app.click(dump, name)
+        session.xdotool("key", *keys)
+        time.sleep(0.3)
+    dump = app.dump()
+    picked = [app.control(dump, n)["selected"] for n in ("Combo3", "Combo1", "Combo2")]
+    r.check(picked == [4, 2, 1] and app.control(dump, "Text3")["text"] == "1",
+            "Very Fast, Middle and Double click picked on the real window", picked)
+    mark = app.events()[-1][1] if app.events() else 0
+    taps = app.tap_f9_until(running)
+    r.check(taps > 0, "F9 starts the fast run (after %d short taps)" % taps)
+    time.sleep(2.0)
+    taps = app.tap_f9_until(idle)
+    r.check(taps > 0, "F9 stops the fast run (after %d short taps)" % taps)
+    middle = buttons(app.events(), mark + 1, "M")
+    others = buttons(app.events(), mark + 1, "")
+    names = [n for n, _ in middle]
+    groups = [middle[i:i + 4] for i in range(0, len(middle) - len(middle) % 4, 4)]
+    pauses = [(g[2][1] - g[1][1]) / 1000 for g in groups]
+    presses = [(g[1][1] - g[0][1]) / 1000 for g in groups]
+    print("e2e: fast run: %d middle events in %d actions; pause between the halves (ms): %s" % (
+        len(middle), len(groups), ", ".join("%.1f" % p for p in pauses[:12])))
+    r.check(len(others) == len(middle) and len(middle) >= 8 and len(middle) % 4 == 0,
+            "only middle button events, four per action", (len(others), len(middle)))
+    r.check(names == ["MDOWN", "MUP"] * (len(names) // 2), "press, release, press, release")
+    r.check(pauses and all(80 <= p <= 250 for p in pauses), "a pause of about 100 ms between the two clicks", pauses)
+    r.check(presses and all(p < 50 for p in presses), "each release follows its press at once", presses)
+    if len(groups) > 1:
+        starts = [g[0][1] for g in groups]
+        spacing = [(b - a) / 1000 for a, b in zip(starts, starts[1:])]
+        print("e2e: fast run: action starts every %.1f ms (median; each tick waits out the 100 ms pause)" %
+              statistics.median(spacing))
+
+    dump = app.dump()
+    app.click(dump, "Label3")
+    dump = app.dump()
+    r.check(dump["main"]["client"] == [371, 161] and app.control(dump, "Label3")["text"] == "more",
+            "a click on less: back to 161 px, reads more", dump["main"]["client"])
+    app.probe("close")
+    r.check(wait_until(lambda: program.poll() is not None, 10), "closing the main window ends the program")
+
+
+def main():
+    r = Results()
+    began = time.monotonic()
+    check_files(r)
+    if not os.path.exists("/usr/lib/wine/wine64") or not shutil_which("Xvfb"):
+        print("SKIPPED: wine64 or Xvfb is missing; the Windows program was only checked as files")
+    else:
+        with WineSession() as session:
+            check_wiring(r, session)
+            check_tick_timing(r, session)
+            check_end_to_end(r, session)
+    print("windows tests took %.0f s" % (time.monotonic() - began))
+    print("windows: %d passed, %d failed" % (r.passed, r.failed))
+    return 0 if r.failed == 0 else 1
+
+
+def shutil_which(name):
+    import shutil
+    return shutil.which(name)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
