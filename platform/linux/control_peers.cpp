@@ -1,0 +1,251 @@
+#include "platform/linux/control_peers.h"
+
+#include "app/toolkit/controls.h"
+#include "platform/linux/appearance.h"
+#include "platform/linux/control_widgets.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace tavrel::linuxqt {
+
+using namespace tavrel::toolkit;
+
+void WidgetPeer::showEnabled(bool enabled) {
+    if (widget_) {
+        const QSignalBlocker quiet(widget_.data());
+        widget_->setEnabled(enabled);
+    }
+}
+
+void WidgetPeer::showVisible(bool visible) {
+    if (widget_) {
+        widget_->setVisible(visible);
+    }
+}
+
+void WidgetPeer::takeFocus() {
+    if (widget_) {
+        widget_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+namespace {
+
+QString qtText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// --- one peer per kind ------------------------------------------------------------------------------
+
+class LabelPeer : public WidgetPeer {
+public:
+    LabelPeer(ClickableLabel& label, bool autoSize)
+        : WidgetPeer(label), label_(&label), autoSize_(autoSize) {}
+    void showCaption(std::string_view caption) override {
+        if (label_) {
+            label_->setText(qtText(caption));
+            if (autoSize_) {
+                label_->resize(label_->sizeHint());
+            }
+        }
+    }
+
+private:
+    QPointer<ClickableLabel> label_;
+    bool autoSize_;
+};
+
+class TextBoxPeer : public WidgetPeer {
+public:
+    explicit TextBoxPeer(QLineEdit& edit) : WidgetPeer(edit), edit_(&edit) {}
+    void showCaption(std::string_view text) override {
+        const QString shown = qtText(text);
+        if (edit_ && edit_->text() != shown) {
+            const QSignalBlocker quiet(edit_.data());
+            edit_->setText(shown);
+        }
+    }
+
+private:
+    QPointer<QLineEdit> edit_;
+};
+
+class ComboBoxPeer : public WidgetPeer {
+public:
+    explicit ComboBoxPeer(QComboBox& combo) : WidgetPeer(combo), combo_(&combo) {}
+    void showListIndex(int index) override {
+        if (combo_) {
+            const QSignalBlocker quiet(combo_.data());
+            combo_->setCurrentIndex(index);
+        }
+    }
+
+private:
+    QPointer<QComboBox> combo_;
+};
+
+class ButtonPeer : public WidgetPeer {
+public:
+    explicit ButtonPeer(QAbstractButton& button) : WidgetPeer(button), button_(&button) {}
+    void showCaption(std::string_view caption) override {
+        if (button_) {
+            button_->setText(qtText(caption));
+        }
+    }
+    void showValue(int value) override {
+        if (button_) {
+            const QSignalBlocker quiet(button_.data());
+            button_->setChecked(value != 0);
+        }
+    }
+
+private:
+    QPointer<QAbstractButton> button_;
+};
+
+class FramePeer : public WidgetPeer {
+public:
+    explicit FramePeer(QGroupBox& box) : WidgetPeer(box), box_(&box) {}
+    void showCaption(std::string_view caption) override {
+        if (box_) {
+            box_->setTitle(qtText(caption));
+        }
+    }
+
+private:
+    QPointer<QGroupBox> box_;
+};
+
+// --- making them ----------------------------------------------------------------------------------
+
+// A widget made inside its container, which owns it from then on (Qt deletes children with their parent).
+template <typename Widget, typename... Args> Widget* childOf(QWidget& container, Args&&... args) {
+    return std::make_unique<Widget>(std::forward<Args>(args)..., &container).release();
+}
+
+void place(QWidget& widget, const ControlRow& row, const Font& defaultFont) {
+    widget.setGeometry(pixelRect(row));
+    widget.setFont(qtFont(row.font.value_or(defaultFont)));
+}
+
+std::unique_ptr<WidgetPeer> makeLabel(Label& label, QWidget& container, ToolkitDriver& driver) {
+    const ControlRow& row = label.row();
+    auto* widget = childOf<ClickableLabel>(container);
+    place(*widget, row, Font{});
+    widget->setTextFormat(Qt::PlainText);
+    widget->setAlignment(Qt::AlignTop | (row.alignRight ? Qt::AlignRight : Qt::AlignLeft));
+    // A label that does not size itself breaks a long caption at blanks to fit its box.
+    widget->setWordWrap(!row.autoSize);
+    widget->setAutoFillBackground(!row.transparent);
+    if (row.backColor) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, qtColor(*row.backColor));
+        widget->setPalette(palette);
+    }
+    if (row.foreColor) {
+        applyForeColor(*widget, QPalette::WindowText, *row.foreColor);
+    }
+    widget->onClick = [&driver, &label] { driver.report([&label] { label.userClick(); }); };
+    return std::make_unique<LabelPeer>(*widget, row.autoSize);
+}
+
+std::unique_ptr<WidgetPeer> makeTextBox(TextBox& box, QWidget& container, ToolkitDriver& driver) {
+    auto* edit = childOf<QLineEdit>(container);
+    place(*edit, box.row(), Font{});
+    edit->setText(qtText(box.row().caption));
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [&driver, &box, edit](const QString& text) {
+        driver.report([&box, &text] { box.userReplaceText(text.toStdString()); });
+        // A refused edit (the focus could not come here) leaves the toolkit's text on screen.
+        const QString kept = QString::fromStdString(box.Text());
+        if (edit->text() != kept) {
+            const QSignalBlocker quiet(edit);
+            edit->setText(kept);
+        }
+    });
+    return std::make_unique<TextBoxPeer>(*edit);
+}
+
+std::unique_ptr<WidgetPeer> makeComboBox(ComboBox& list, QWidget& container, ToolkitDriver& driver) {
+    auto* combo = childOf<QComboBox>(container);
+    place(*combo, list.row(), Font{});
+    combo->setEditable(false); // pick-only: the user cannot type
+    for (std::string_view item : list.row().items) {
+        combo->addItem(qtText(item));
+    }
+    combo->setCurrentIndex(-1);
+    QObject::connect(combo, &QComboBox::activated, combo, [&driver, &list, combo](int index) {
+        driver.report([&list, index] { list.userPick(index); });
+        if (combo->currentIndex() != list.ListIndex()) {
+            const QSignalBlocker quiet(combo);
+            combo->setCurrentIndex(list.ListIndex());
+        }
+    });
+    return std::make_unique<ComboBoxPeer>(*combo);
+}
+
+std::unique_ptr<WidgetPeer> makeCommandButton(CommandButton& button, QWidget& container,
+                                              ToolkitDriver& driver) {
+    auto* push = childOf<QPushButton>(container, qtText(button.row().caption));
+    place(*push, button.row(), Font{});
+    // Enter typed in a box presses neither button.
+    push->setAutoDefault(false);
+    push->setDefault(false);
+    QObject::connect(push, &QPushButton::clicked, push,
+                     [&driver, &button] { driver.report([&button] { button.userClick(); }); });
+    return std::make_unique<ButtonPeer>(*push);
+}
+
+template <typename Widget, typename Control>
+std::unique_ptr<WidgetPeer> makeCheckable(Control& control, QWidget& container, ToolkitDriver& driver) {
+    auto* check = childOf<Widget>(container, qtText(control.row().caption));
+    place(*check, control.row(), Font{});
+    check->setAutoExclusive(false); // the toolkit clears the other option buttons of the frame
+    if (control.row().foreColor) {
+        applyForeColor(*check, QPalette::WindowText, *control.row().foreColor);
+    }
+    QObject::connect(check, &QAbstractButton::clicked, check,
+                     [&driver, &control] { driver.report([&control] { control.userClick(); }); });
+    return std::make_unique<ButtonPeer>(*check);
+}
+
+std::unique_ptr<WidgetPeer> makeFrame(const Frame& frame, QWidget& container, const FormSpec& form) {
+    auto* box = childOf<QGroupBox>(container, qtText(frame.row().caption));
+    place(*box, frame.row(), form.font); // a frame without a font of its own takes the window's
+    if (frame.row().foreColor) {
+        applyForeColor(*box, QPalette::WindowText, *frame.row().foreColor);
+    }
+    return std::make_unique<FramePeer>(*box);
+}
+
+} // namespace
+
+std::unique_ptr<WidgetPeer> makeControlPeer(Control& control, QWidget& container, const FormSpec& form,
+                                            ToolkitDriver& driver) {
+    switch (control.kind()) {
+    case ControlKind::Label:
+        return makeLabel(static_cast<Label&>(control), container, driver);
+    case ControlKind::TextBox:
+        return makeTextBox(static_cast<TextBox&>(control), container, driver);
+    case ControlKind::ComboBox:
+        return makeComboBox(static_cast<ComboBox&>(control), container, driver);
+    case ControlKind::CommandButton:
+        return makeCommandButton(static_cast<CommandButton&>(control), container, driver);
+    case ControlKind::OptionButton:
+        return makeCheckable<ToolkitRadioButton>(static_cast<OptionButton&>(control), container, driver);
+    case ControlKind::CheckBox:
+        return makeCheckable<ToolkitCheckBox>(static_cast<CheckBox&>(control), container, driver);
+    case ControlKind::Frame:
+        return makeFrame(static_cast<Frame&>(control), container, form);
+    case ControlKind::PictureBox: // holds a picture for the program; it lies outside the window
+    case ControlKind::Menu:       // the only top-level entry is hidden: no menu bar
+    case ControlKind::Timer:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace tavrel::linuxqt

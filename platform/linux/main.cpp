@@ -1,0 +1,32 @@
+// Tavrel on Linux: the program on Qt widgets over X11 (XWayland under a Wayland session).
+#include "app/program.h"
+#include "app/toolkit/application.h"
+#include "platform/linux/qt_platform.h"
+#include "platform/linux/x_display.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    using namespace tavrel;
+    // The desktop services speak X11, so the widgets must be on X11 too: XWayland under Wayland.
+    setenv("QT_QPA_PLATFORM", "xcb", 0);
+    linuxqt::XDisplayPtr display = linuxqt::openDisplay();
+    if (!display) {
+        std::fputs("tavrel: no X display available (DISPLAY is not set or cannot be opened)\n", stderr);
+        return 1;
+    }
+    QApplication qt(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    // The program ends through its own exit steps, never because its last window was hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    linuxqt::QtPlatform platform(*display, linuxqt::SystemPrograms{});
+    toolkit::Application app(platform);
+    platform.attach(app);
+    app::Program program(app);
+    platform.start([&program] { program.start(); });
+    return app.ended() ? 0 : QApplication::exec();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The native Linux realisation of the form toolkit: Qt widgets for the windows and controls, X11 for
+// the desktop services, the monotonic clock for time. A QApplication must exist before it is made.
+#include "app/toolkit/application.h"
+#include "app/toolkit/peers.h"
+#include "platform/linux/steady_clock.h"
+#include "platform/linux/toolkit_driver.h"
+#include "platform/linux/user_input_filter.h"
+#include "platform/linux/x11_desktop.h"
+
+#include <functional>
+#include <map>
+
+namespace tavrel::linuxqt {
+
+class FormWindowPeer;
+
+class QtPlatform : public toolkit::Platform, public WindowStacking {
+public:
+    // The display connection serves the desktop services and must outlive the platform.
+    QtPlatform(_XDisplay& display, SystemPrograms programs);
+    ~QtPlatform() override;
+    QtPlatform(const QtPlatform&) = delete;
+    QtPlatform& operator=(const QtPlatform&) = delete;
+
+    std::unique_ptr<toolkit::WindowPeer> createWindow(toolkit::Form& form) override;
+    toolkit::Desktop& desktop() override { return desktop_; }
+    const toolkit::Clock& clock() const override { return clock_; }
+    void keepAbove(toolkit::WindowHandle window) override;
+
+    // The application on this platform; user actions and timers reach it from now on.
+    void attach(toolkit::Application& app) { driver_.attach(app); }
+    // Runs the program's start through the driver, so that its timers are woken from then on.
+    void start(const std::function<void()>& startProgram) { driver_.report(startProgram); }
+
+    // The window of a form that has loaded, or null.
+    FormWindowPeer* window(toolkit::WindowHandle handle) const;
+    // Forgotten when the window's peer goes.
+    void forget(toolkit::WindowHandle handle) { windows_.erase(handle); }
+
+private:
+    SteadyClock clock_;
+    X11Desktop desktop_;
+    ToolkitDriver driver_;
+    UserInputFilter filter_;
+    std::map<toolkit::WindowHandle, FormWindowPeer*> windows_;
+    toolkit::WindowHandle nextHandle_ = 1;
+};
+
+} // namespace tavrel::linuxqt
