@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs a command on a private virtual X display with openbox as its window manager, then ends both by
+# their process ids. The X server picks a free display number itself (-displayfd), so runs side by side
+# never collide. Usage: with-xvfb.sh COMMAND [ARGUMENT...]
+set -euo pipefail
+
+for tool in Xvfb openbox xprop; do
+    command -v "$tool" >/dev/null || { echo "with-xvfb: $tool is missing (tools/install-deps.sh linux)" >&2; exit 2; }
+done
+
+workdir=$(mktemp -d)
+xvfb_pid=""
+openbox_pid=""
+finish() {
+    [[ -n "$openbox_pid" ]] && kill "$openbox_pid" 2>/dev/null && wait "$openbox_pid" 2>/dev/null || true
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$workdir"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s "$workdir/display" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; echo "with-xvfb: Xvfb did not start" >&2; exit 2; }
+    sleep 0.05
+done
+display=":$(head -n 1 "$workdir/display")"
+[[ "$display" != ":" ]] || { echo "with-xvfb: Xvfb gave no display number" >&2; exit 2; }
+export DISPLAY="$display"
+
+openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+openbox_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+
+mkdir -m 700 "$workdir/runtime"
+export XDG_RUNTIME_DIR="$workdir/runtime"
+status=0
+"$@" || status=$?
+exit "$status"
