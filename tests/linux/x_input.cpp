@@ -1,0 +1,57 @@
+#include "tests/linux/x_input.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace tavrel::linuxqt::testing {
+
+void XInput::moveTo(int x, int y) {
+    XTestFakeMotionEvent(&display_, -1, x, y, CurrentTime);
+    XSync(&display_, False);
+}
+
+void XInput::click(unsigned button) {
+    XTestFakeButtonEvent(&display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(&display_, button, False, CurrentTime);
+    XSync(&display_, False);
+}
+
+void XInput::keyEvent(std::string_view key, bool press) {
+    const KeySym symbol = XStringToKeysym(std::string(key).c_str());
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(&display_, symbol);
+    if (code == 0) {
+        throw std::invalid_argument("no key " + std::string(key) + " on this display");
+    }
+    XTestFakeKeyEvent(&display_, code, press ? True : False, CurrentTime);
+    XSync(&display_, False);
+}
+
+void XInput::tap(std::string_view key) {
+    keyEvent(key, true);
+    keyEvent(key, false);
+}
+
+void XInput::down(std::string_view key) {
+    keyEvent(key, true);
+}
+
+void XInput::up(std::string_view key) {
+    keyEvent(key, false);
+}
+
+void XInput::control(std::string_view key) {
+    keyEvent("Control_L", true);
+    tap(key);
+    keyEvent("Control_L", false);
+}
+
+void XInput::type(std::string_view letters) {
+    for (char letter : letters) {
+        tap(std::string(1, letter));
+    }
+}
+
+} // namespace tavrel::linuxqt::testing
