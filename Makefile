@@ -9,14 +9,14 @@ all: build
 
 .PHONY: deps
 deps:
-	@tools/install-deps.sh base
+	@tools/install-deps.sh base linux
 
 build: deps
-	cmake --preset sim
-	cmake --build --preset sim -j$(JOBS)
+	cmake --preset linux
+	cmake --build --preset linux -j$(JOBS)
 
 test: build test-asan fuzz-smoke
-	ctest --preset sim
+	ctest --preset linux
 	$(MAKE) test-win
 
 # Every unit test again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -60,11 +60,11 @@ test-win: build-win
 # Figures: the 24-hour click run in virtual time.
 .PHONY: bench
 bench: build
-	./build/sim/bench/tavrel_bench_sim
+	./build/linux/bench/tavrel_bench_sim
 
+# The Linux program on this display; without one, on a virtual display with a screenshot under build/.
 run: build
-	@echo "The native Linux program is not built yet: only the simulated toolkit and its tests exist." >&2
-	@exit 1
+	tools/run-linux.sh
 
 clean:
 	rm -rf build
