@@ -25,19 +25,19 @@ QImage qtImage(const Image& image) {
             static_cast<qsizetype>(image.width) * 4, QImage::Format_ARGB32};
 }
 
-Qt::WindowFlags flagsFor(const FormSpec& spec) {
-    if (spec.border == BorderStyle::None) {
+Qt::WindowFlags flagsFor(const FormSpec& data) {
+    if (data.border == BorderStyle::None) {
         // No border and no title; it never takes the focus from the window the user works in. A tool
         // window has no taskbar button of its own.
         Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
-        return flags | (spec.showInTaskbar ? Qt::Window : Qt::Tool);
+        return flags | (data.showInTaskbar ? Qt::Window : Qt::Tool);
     }
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (spec.minButton) {
+    if (data.minButton) {
         flags |= Qt::WindowMinimizeButtonHint;
     }
-    if (spec.maxButton) {
+    if (data.maxButton) {
         flags |= Qt::WindowMaximizeButtonHint;
     }
     return flags;
@@ -49,20 +49,20 @@ Qt::WindowFlags flagsFor(const FormSpec& spec) {
 
 FormWidget::FormWidget(Form& form, ToolkitDriver& driver)
     : QWidget(nullptr, flagsFor(form.spec())), form_(form), driver_(driver) {
-    const FormSpec& spec = form.spec();
-    setWindowTitle(QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size())));
-    if (spec.icon != nullptr) {
-        setWindowIcon(QIcon(QPixmap::fromImage(qtImage(*spec.icon))));
+    const FormSpec& data = form.spec();
+    setWindowTitle(QString::fromUtf8(data.caption.data(), static_cast<qsizetype>(data.caption.size())));
+    if (data.icon != nullptr) {
+        setWindowIcon(QIcon(QPixmap::fromImage(qtImage(*data.icon))));
     }
-    if (spec.border == BorderStyle::None) {
+    if (data.border == BorderStyle::None) {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_X11DoNotAcceptFocus);
     }
     QPalette background = palette();
-    background.setColor(QPalette::Window, qtColor(spec.backColor));
+    background.setColor(QPalette::Window, qtColor(data.backColor));
     setPalette(background);
     setAutoFillBackground(true);
-    setFont(qtFont(spec.font));
+    setFont(qtFont(data.font));
 }
 
 Control* FormWidget::controlAt(const QWidget* widget) const {
@@ -144,9 +144,9 @@ void FormWindowPeer::controlsCreated() {
 
 void FormWindowPeer::showOuterSize(int widthTwips, int heightTwips) {
     // The program sets the outer size; the window system draws its own frame around the client area.
-    const FormSpec& spec = form_.spec();
-    const int clientWidth = widthTwips - 2 * spec.frameAllowance;
-    const int clientHeight = heightTwips - spec.captionAllowance - spec.frameAllowance;
+    const FormSpec& data = form_.spec();
+    const int clientWidth = widthTwips - 2 * data.frameAllowance;
+    const int clientHeight = heightTwips - data.captionAllowance - data.frameAllowance;
     widget_->setFixedSize(std::max(1, pixels(clientWidth)), std::max(1, pixels(clientHeight)));
 }
 
