@@ -57,10 +57,14 @@ build-win:
 test-win: build-win
 	python3 tests/win/run_win_tests.py
 
-# Figures: the 24-hour click run in virtual time.
+# Figures: the 24-hour click run in virtual time, then the real programs against their baselines
+# (BENCH_RUNS runs of BENCH_SECONDS each; the defaults take about half an hour).
+BENCH_RUNS ?= 3
+BENCH_SECONDS ?= 60
 .PHONY: bench
-bench: build
+bench: build build-win
 	./build/linux/bench/tavrel_bench_sim
+	python3 bench/run_benchmarks.py --runs $(BENCH_RUNS) --seconds $(BENCH_SECONDS)
 
 # The Linux program on this display; without one, on a virtual display with a screenshot under build/.
 run: build

@@ -8,7 +8,7 @@ set -euo pipefail
 
 declare -A groups=(
     [base]="cmake make g++ libgtest-dev"
-    [linux]="qt6-base-dev libx11-dev libxtst-dev xvfb openbox xdotool x11-utils fonts-wine imagemagick python3"
+    [linux]="qt6-base-dev libx11-dev libxtst-dev pkg-config libglib2.0-dev xvfb openbox xdotool x11-utils fonts-wine imagemagick python3"
     [fuzz]="clang libclang-rt-14-dev"
     [win]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64 wine xvfb openbox xdotool python3"
 )

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <thread>
 
 namespace tavrel::linuxqt {
 
@@ -10,7 +11,12 @@ ToolkitDriver::ToolkitDriver() {
     // The scheduler decides when a timer is due; Qt's timer only wakes the thread at that moment.
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&wake_, &QTimer::timeout, [this] { report([this] { app_->runDueTimers(); }); });
+    QObject::connect(&wake_, &QTimer::timeout, [this] {
+        report([this] {
+            finishWaiting();
+            app_->runDueTimers();
+        });
+    });
 }
 
 void ToolkitDriver::attach(toolkit::Application& app) {
@@ -42,10 +48,22 @@ void ToolkitDriver::wakeAtNextDue() {
         wake_.stop();
         return;
     }
-    // Rounded up: waking early only finds nothing due and sleeps again.
+    // Qt's timers count whole milliseconds and may fire up to one late: wake a millisecond early and
+    // sleep out the rest precisely (finishWaiting), so ticks keep to their grid within a millisecond.
     const auto wait = *due - app_->clock().now();
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(wait).count() - 1;
     wake_.start(static_cast<int>(ms > 0 ? ms : 0));
+}
+
+void ToolkitDriver::finishWaiting() const {
+    const auto due = app_->scheduler().nextDue();
+    if (!due) {
+        return;
+    }
+    const auto early = *due - app_->clock().now();
+    if (early > toolkit::Duration::zero() && early <= std::chrono::milliseconds(3)) {
+        std::this_thread::sleep_for(early);
+    }
 }
 
 } // namespace tavrel::linuxqt

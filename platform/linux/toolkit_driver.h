@@ -29,6 +29,8 @@ public:
 
 private:
     void wakeAtNextDue();
+    // Sleeps out the last moment before the next due time, which the whole-millisecond wake leaves.
+    void finishWaiting() const;
 
     toolkit::Application* app_ = nullptr;
     QTimer wake_;
