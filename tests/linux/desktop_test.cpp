@@ -3,10 +3,11 @@
 // place of the system's (no test ever starts a real shutdown, restart or logoff).
 #include "app/toolkit/failure.h"
 #include "platform/linux/x11_desktop.h"
+#include "tests/linux/button_log.h"
 #include "tests/linux/on_display.h"
+#include "tests/linux/stand_in.h"
 #include "tests/linux/x_input.h"
 
-#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -28,56 +29,6 @@ using toolkit::SystemAction;
 class NoStacking : public WindowStacking {
 public:
     void keepAbove(toolkit::WindowHandle /*window*/) override {}
-};
-
-// A window that keeps every button event it receives.
-class ButtonLog : public QWidget {
-public:
-    struct Entry {
-        bool press;
-        Qt::MouseButton button;
-        friend bool operator==(const Entry&, const Entry&) = default;
-    };
-    std::vector<Entry> entries;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { entries.push_back({true, event->button()}); }
-    void mouseReleaseEvent(QMouseEvent* event) override { entries.push_back({false, event->button()}); }
-};
-
-// A stand-in for a system program: it writes its arguments, one a line, to a marker file.
-class StandIn {
-public:
-    StandIn()
-        : dir_(std::filesystem::temp_directory_path() / ("tavrel-standin-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(dir_);
-        std::ofstream(path()) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << marker().string() << ".part'\n"
-                              << "mv '" << marker().string() << ".part' '" << marker().string() << "'\n";
-        std::filesystem::permissions(path(), std::filesystem::perms::owner_all);
-    }
-    ~StandIn() { std::filesystem::remove_all(dir_); }
-    StandIn(const StandIn&) = delete;
-    StandIn& operator=(const StandIn&) = delete;
-
-    std::string path() const { return (dir_ / "standin").string(); }
-    std::filesystem::path marker() const { return dir_ / "marker"; }
-    std::string missing() const { return (dir_ / "no-such-program").string(); }
-
-    // The arguments the stand-in was started with, once it has run.
-    std::vector<std::string> arguments() const {
-        if (!waitUntil([&] { return std::filesystem::exists(marker()); }, 5s)) {
-            return {"(the stand-in never ran)"};
-        }
-        std::ifstream in(marker());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-
-private:
-    std::filesystem::path dir_;
 };
 
 int zombieChildren() {

@@ -1,12 +1,8 @@
 // Tavrel on its Qt windows, in this process, driven with real X input (XTest) while the toolkit's forms
 // are read back: the focus, the texts, the heights and the run state as the program holds them.
-#include "app/program.h"
-#include "app/toolkit/application.h"
 #include "platform/linux/appearance.h"
-#include "platform/linux/form_window.h"
-#include "platform/linux/qt_platform.h"
 #include "tests/linux/on_display.h"
-#include "tests/linux/x_input.h"
+#include "tests/linux/program_fixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -19,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,72 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace tavrel::toolkit;
-
-class ProgramOnX : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (testDisplay() == nullptr) {
-            GTEST_SKIP() << noDisplayMessage;
-        }
-        input_ = std::make_unique<XInput>(*testDisplay());
-        // Nothing real is ever started: the countdown's programs do not exist.
-        platform_ = std::make_unique<QtPlatform>(*testDisplay(),
-                                                 SystemPrograms{.systemctl = "/nonexistent/systemctl",
-                                                                .loginctl = "/nonexistent/loginctl",
-                                                                .urlOpener = "/nonexistent/xdg-open"});
-        app_ = std::make_unique<Application>(*platform_);
-        platform_->attach(*app_);
-        program_ = std::make_unique<app::Program>(*app_);
-        platform_->start([this] { program_->start(); });
-        ASSERT_TRUE(waitUntil([this] { return mainWidget().isActiveWindow(); }))
-            << "the main window never got the focus";
-    }
-
-    void TearDown() override {
-        if (testDisplay() == nullptr) {
-            return;
-        }
-        program_.reset();
-        app_.reset();
-        platform_.reset();
-        pump(50ms);
-    }
-
-    Form& main() const { return program_->frmMain(); }
-    QWidget& mainWidget() const { return dynamic_cast<FormWindowPeer&>(*main().peer()).widget(); }
-    QWidget& widget(std::string_view name) const {
-        return *dynamic_cast<WidgetPeer&>(*main().control<Control>(name).peer()).widget();
-    }
-    std::string focused() const {
-        return main().focused() != nullptr ? std::string(main().focused()->name()) : "";
-    }
-    bool qtFocusIn(std::string_view name) const { return QApplication::focusWidget() == &widget(name); }
-    bool running() const { return main().control<CommandButton>("cmdStart").Caption() == "Stop"; }
-
-    void clickOn(QWidget& target) {
-        const QPoint centre = target.mapToGlobal(target.rect().center());
-        input_->moveTo(centre.x(), centre.y());
-        input_->click();
-    }
-    void clickOn(std::string_view name) { clickOn(widget(name)); }
-
-    // F9 tapped for less than a poll period until the run is in the wanted state: a tap that falls
-    // between two polls is not seen, and no tap is seen twice.
-    bool tapF9Until(bool wantRunning) {
-        for (int attempt = 0; attempt < 10 && running() != wantRunning; ++attempt) {
-            input_->down("F9");
-            pump(60ms);
-            input_->up("F9");
-            waitUntil([&] { return running() == wantRunning; }, 250ms);
-        }
-        return running() == wantRunning;
-    }
-
-    std::unique_ptr<XInput> input_;
-    std::unique_ptr<QtPlatform> platform_;
-    std::unique_ptr<Application> app_;
-    std::unique_ptr<app::Program> program_;
-};
 
 TEST_F(ProgramOnX, startUp_collapsedWithFocusInText1) {
     EXPECT_EQ(focused(), "Text1");
@@ -189,7 +118,8 @@ TEST_F(ProgramOnX, invalidTextThenTab_focusStays_andF9StillRuns) {
     // Disabling the box the user types in moves Qt's focus away; that must not run its Validate.
     ASSERT_TRUE(tapF9Until(true));
     EXPECT_TRUE(program_->frmWorking().visible());
-    EXPECT_EQ(main().windowState(), WindowState::Minimized);
+    // The window system confirms the minimise a moment later; a state change it sent before may pass first.
+    EXPECT_TRUE(waitUntil([&] { return main().windowState() == WindowState::Minimized; }));
     pump(400ms);
     EXPECT_TRUE(running());
 

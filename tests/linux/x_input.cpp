@@ -48,6 +48,12 @@ void XInput::control(std::string_view key) {
     keyEvent("Control_L", false);
 }
 
+void XInput::shifted(std::string_view key) {
+    keyEvent("Shift_L", true);
+    tap(key);
+    keyEvent("Shift_L", false);
+}
+
 void XInput::type(std::string_view letters) {
     for (char letter : letters) {
         tap(std::string(1, letter));

@@ -20,6 +20,8 @@ public:
     void up(std::string_view key);
     // Ctrl plus a key.
     void control(std::string_view key);
+    // Shift plus a key.
+    void shifted(std::string_view key);
     void type(std::string_view letters);
 
 private:

@@ -1,0 +1,103 @@
+#include "tests/linux/program_fixture.h"
+
+#include "platform/linux/appearance.h"
+#include "tests/linux/on_display.h"
+#include "tests/linux/xdotool.h"
+
+#include <QApplication>
+
+namespace tavrel::linuxqt::testing {
+
+using namespace std::chrono_literals;
+using namespace tavrel::toolkit;
+
+SystemPrograms missingPrograms() {
+    return {.systemctl = "/nonexistent/systemctl",
+            .loginctl = "/nonexistent/loginctl",
+            .urlOpener = "/nonexistent/xdg-open"};
+}
+
+void ProgramOnX::SetUp() {
+    if (testDisplay() == nullptr) {
+        GTEST_SKIP() << noDisplayMessage;
+    }
+    input_ = std::make_unique<XInput>(*testDisplay());
+    platform_ = std::make_unique<PlatformOnMovableClock>(*testDisplay(), programs());
+    app_ = std::make_unique<Application>(*platform_);
+    platform_->attach(*app_);
+    program_ = std::make_unique<app::Program>(*app_);
+    platform_->start([this] { program_->start(); });
+    ASSERT_TRUE(waitUntil([this] { return mainWidget().isActiveWindow(); }))
+        << "the main window never got the focus";
+}
+
+void ProgramOnX::TearDown() {
+    if (testDisplay() == nullptr) {
+        return;
+    }
+    program_.reset();
+    app_.reset();
+    platform_.reset();
+    pump(50ms);
+}
+
+QWidget& ProgramOnX::mainWidget() const {
+    return dynamic_cast<FormWindowPeer&>(*main().peer()).widget();
+}
+
+QWidget& ProgramOnX::widget(std::string_view name) const {
+    return *dynamic_cast<WidgetPeer&>(*main().control<Control>(name).peer()).widget();
+}
+
+std::string ProgramOnX::textOf(std::string_view name) const {
+    return main().control<TextBox>(name).Text();
+}
+
+std::string ProgramOnX::focused() const {
+    return main().focused() != nullptr ? std::string(main().focused()->name()) : "";
+}
+
+bool ProgramOnX::qtFocusIn(std::string_view name) const {
+    return QApplication::focusWidget() == &widget(name);
+}
+
+bool ProgramOnX::running() const {
+    return main().control<CommandButton>("cmdStart").Caption() == "Stop";
+}
+
+void ProgramOnX::clickOn(QWidget& target) {
+    const QPoint centre = target.mapToGlobal(target.rect().center());
+    input_->moveTo(centre.x(), centre.y());
+    input_->click();
+}
+
+bool ProgramOnX::expand() {
+    clickOn("Label3");
+    return waitUntil([&] { return mainWidget().height() == pixels(7035); });
+}
+
+bool ProgramOnX::focusOn(std::string_view name) {
+    const auto hasIt = [&] { return focused() == name && qtFocusIn(name); };
+    for (int attempt = 0; attempt < 3 && !hasIt(); ++attempt) {
+        clickOn(name);
+        waitUntil(hasIt, 2s);
+    }
+    return hasIt();
+}
+
+bool ProgramOnX::typeOver(std::string_view box, const std::string& text) {
+    input_->control("a");
+    return typeText(text) && waitUntil([&] { return textOf(box) == text; }, 3s);
+}
+
+bool ProgramOnX::tapF9Until(bool wantRunning) {
+    for (int attempt = 0; attempt < 10 && running() != wantRunning; ++attempt) {
+        input_->down("F9");
+        pump(60ms);
+        input_->up("F9");
+        waitUntil([&] { return running() == wantRunning; }, 250ms);
+    }
+    return running() == wantRunning;
+}
+
+} // namespace tavrel::linuxqt::testing
