@@ -1,6 +1,7 @@
 #include "platform/linux/control_peers.h"
 
 #include "app/toolkit/controls.h"
+#include "app/toolkit/form.h"
 #include "platform/linux/appearance.h"
 #include "platform/linux/control_widgets.h"
 
@@ -10,14 +11,25 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <limits>
+
 namespace tavrel::linuxqt {
 
 using namespace tavrel::toolkit;
 
 void WidgetPeer::showEnabled(bool enabled) {
-    if (widget_) {
+    if (!widget_) {
+        return;
+    }
+    {
         const QSignalBlocker quiet(widget_.data());
         widget_->setEnabled(enabled);
+    }
+    // Disabling the control that had the focus made Qt pass it to the next widget, while the toolkit
+    // kept it here: it comes back with the control (a run that stops on its first tick re-enables the
+    // box before any window event could square the two).
+    if (enabled && control_.form().focused() == &control_ && control_.acceptsUser() && !widget_->hasFocus()) {
+        takeFocus();
     }
 }
 
@@ -43,8 +55,8 @@ QString qtText(std::string_view text) {
 
 class LabelPeer : public WidgetPeer {
 public:
-    LabelPeer(ClickableLabel& label, bool autoSize)
-        : WidgetPeer(label), label_(&label), autoSize_(autoSize) {}
+    LabelPeer(ClickableLabel& label, const Control& control, bool autoSize)
+        : WidgetPeer(label, control), label_(&label), autoSize_(autoSize) {}
     void showCaption(std::string_view caption) override {
         if (label_) {
             label_->setText(qtText(caption));
@@ -61,7 +73,7 @@ private:
 
 class TextBoxPeer : public WidgetPeer {
 public:
-    explicit TextBoxPeer(QLineEdit& edit) : WidgetPeer(edit), edit_(&edit) {}
+    TextBoxPeer(QLineEdit& edit, const Control& control) : WidgetPeer(edit, control), edit_(&edit) {}
     void showCaption(std::string_view text) override {
         const QString shown = qtText(text);
         if (edit_ && edit_->text() != shown) {
@@ -76,7 +88,7 @@ private:
 
 class ComboBoxPeer : public WidgetPeer {
 public:
-    explicit ComboBoxPeer(QComboBox& combo) : WidgetPeer(combo), combo_(&combo) {}
+    ComboBoxPeer(QComboBox& combo, const Control& control) : WidgetPeer(combo, control), combo_(&combo) {}
     void showListIndex(int index) override {
         if (combo_) {
             const QSignalBlocker quiet(combo_.data());
@@ -90,7 +102,8 @@ private:
 
 class ButtonPeer : public WidgetPeer {
 public:
-    explicit ButtonPeer(QAbstractButton& button) : WidgetPeer(button), button_(&button) {}
+    ButtonPeer(QAbstractButton& button, const Control& control)
+        : WidgetPeer(button, control), button_(&button) {}
     void showCaption(std::string_view caption) override {
         if (button_) {
             button_->setText(qtText(caption));
@@ -109,7 +122,7 @@ private:
 
 class FramePeer : public WidgetPeer {
 public:
-    explicit FramePeer(QGroupBox& box) : WidgetPeer(box), box_(&box) {}
+    FramePeer(QGroupBox& box, const Control& control) : WidgetPeer(box, control), box_(&box) {}
     void showCaption(std::string_view caption) override {
         if (box_) {
             box_->setTitle(qtText(caption));
@@ -150,12 +163,14 @@ std::unique_ptr<WidgetPeer> makeLabel(Label& label, QWidget& container, ToolkitD
         applyForeColor(*widget, QPalette::WindowText, *row.foreColor);
     }
     widget->onClick = [&driver, &label] { driver.report([&label] { label.userClick(); }); };
-    return std::make_unique<LabelPeer>(*widget, row.autoSize);
+    return std::make_unique<LabelPeer>(*widget, label, row.autoSize);
 }
 
 std::unique_ptr<WidgetPeer> makeTextBox(TextBox& box, QWidget& container, ToolkitDriver& driver) {
     auto* edit = childOf<QLineEdit>(container);
     place(*edit, box.row(), Font{});
+    // A text box has no length limit; Qt's line edit would cut a longer paste at 32767 characters.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setText(qtText(box.row().caption));
     QObject::connect(edit, &QLineEdit::textEdited, edit, [&driver, &box, edit](const QString& text) {
         driver.report([&box, &text] { box.userReplaceText(text.toStdString()); });
@@ -166,7 +181,7 @@ std::unique_ptr<WidgetPeer> makeTextBox(TextBox& box, QWidget& container, Toolki
             edit->setText(kept);
         }
     });
-    return std::make_unique<TextBoxPeer>(*edit);
+    return std::make_unique<TextBoxPeer>(*edit, box);
 }
 
 std::unique_ptr<WidgetPeer> makeComboBox(ComboBox& list, QWidget& container, ToolkitDriver& driver) {
@@ -184,7 +199,7 @@ std::unique_ptr<WidgetPeer> makeComboBox(ComboBox& list, QWidget& container, Too
             combo->setCurrentIndex(list.ListIndex());
         }
     });
-    return std::make_unique<ComboBoxPeer>(*combo);
+    return std::make_unique<ComboBoxPeer>(*combo, list);
 }
 
 std::unique_ptr<WidgetPeer> makeCommandButton(CommandButton& button, QWidget& container,
@@ -196,7 +211,7 @@ std::unique_ptr<WidgetPeer> makeCommandButton(CommandButton& button, QWidget& co
     push->setDefault(false);
     QObject::connect(push, &QPushButton::clicked, push,
                      [&driver, &button] { driver.report([&button] { button.userClick(); }); });
-    return std::make_unique<ButtonPeer>(*push);
+    return std::make_unique<ButtonPeer>(*push, button);
 }
 
 template <typename Widget, typename Control>
@@ -209,7 +224,7 @@ std::unique_ptr<WidgetPeer> makeCheckable(Control& control, QWidget& container, 
     }
     QObject::connect(check, &QAbstractButton::clicked, check,
                      [&driver, &control] { driver.report([&control] { control.userClick(); }); });
-    return std::make_unique<ButtonPeer>(*check);
+    return std::make_unique<ButtonPeer>(*check, control);
 }
 
 std::unique_ptr<WidgetPeer> makeFrame(const Frame& frame, QWidget& container, const FormSpec& form) {
@@ -218,7 +233,7 @@ std::unique_ptr<WidgetPeer> makeFrame(const Frame& frame, QWidget& container, co
     if (frame.row().foreColor) {
         applyForeColor(*box, QPalette::WindowText, *frame.row().foreColor);
     }
-    return std::make_unique<FramePeer>(*box);
+    return std::make_unique<FramePeer>(*box, frame);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace tavrel::linuxqt {
 
 class WidgetPeer : public toolkit::ControlPeer {
 public:
-    explicit WidgetPeer(QWidget& widget) : widget_(&widget) {}
+    WidgetPeer(QWidget& widget, const toolkit::Control& control) : widget_(&widget), control_(control) {}
 
     void showCaption(std::string_view /*caption*/) override {}
     void showEnabled(bool enabled) override;
@@ -28,6 +28,7 @@ public:
 protected:
     // The widget dies with its window; the peer may outlive it by a moment while the form is torn down.
     QPointer<QWidget> widget_;
+    const toolkit::Control& control_;
 };
 
 // Makes the widget of a control inside its container and the peer that drives it; null for controls
