@@ -17,182 +17,29 @@ import tempfile
 import time
 import traceback
 
-# Client sizes in pixels from the form data, at 15 twips to a pixel.
-COLLAPSED_CLIENT_HEIGHT = (2835 - 375 - 45) // 15
-EXPANDED_CLIENT_HEIGHT = (7455 - 375 - 45) // 15
-# Centres of controls in the main window's client area, in pixels (Left/Top/Width/Height from the
-# form data, frames added in).
-MORE_LABEL = ((4875 + 525 // 2) // 15, (2160 + 210 // 2) // 15)
-PRESET_LIST = ((120 + 1080 + 1455 // 2) // 15, (120 + 360 + 315 // 2) // 15)
-BUTTON_LIST = ((2880 + 1080 + 1335 // 2) // 15, (2400 + 360 + 315 // 2) // 15)
-ACTION_LIST = ((2880 + 1080 + 1335 // 2) // 15, (2400 + 840 + 315 // 2) // 15)
+from xsession import (COLLAPSED_CLIENT_HEIGHT, EXPANDED_CLIENT_HEIGHT, MORE_LABEL, PRESET_LIST, BUTTON_LIST,
+                      ACTION_LIST, TestFailure, check, x, wait_for, geometry, wm_state, Process, presses)
+import xsession
 
 ARGS = None
 FIGURES = []
 
 
-class TestFailure(Exception):
-    pass
+def recorder_in(workdir):
+    return xsession.Recorder(ARGS.xrecorder, workdir)
 
 
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
-
-
-def x(*command, timeout=5):
-    """Runs an X tool and returns its standard output ("" when it fails)."""
-    result = subprocess.run(command, capture_output=True, text=True, timeout=timeout, check=False)
-    return result.stdout
-
-
-def wait_for(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise TestFailure(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.05)
-
-
-def geometry(window):
-    info = x("xwininfo", "-id", window)
-    found = {key: re.search(pattern, info) for key, pattern in {
-        "x": r"Absolute upper-left X:\s+(-?\d+)", "y": r"Absolute upper-left Y:\s+(-?\d+)",
-        "width": r"Width:\s+(\d+)", "height": r"Height:\s+(\d+)", "map": r"Map State:\s+(\w+)"}.items()}
-    if not all(found.values()):
-        return None
-    return {key: (m.group(1) if key == "map" else int(m.group(1))) for key, m in found.items()}
-
-
-def wm_state(window):
-    """('Normal' | 'Iconic' | None, the _NET_WM_STATE atoms)."""
-    props = x("xprop", "-id", window, "WM_STATE", "_NET_WM_STATE")
-    state = re.search(r"window state: (\w+)", props)
-    atoms = re.search(r"_NET_WM_STATE\(ATOM\) = (.*)", props)
-    return (state.group(1) if state else None, set(atoms.group(1).split(", ")) if atoms else set())
-
-
-class Process:
-    """A process started here and ended by its id, however the test ends."""
-
-    def __init__(self, command, env=None):
-        self.popen = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                      text=True)
-
-    def running(self):
-        return self.popen.poll() is None
-
-    def stop(self):
-        if self.running():
-            self.popen.terminate()
-            try:
-                self.popen.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.popen.kill()
-                self.popen.wait(timeout=5)
-        self.popen.communicate(timeout=5)
-
-
-class Recorder(Process):
-    def __init__(self, workdir):
-        self.log = os.path.join(workdir, "buttons.log")
-        super().__init__([ARGS.xrecorder, "--geometry", "400x300+700+150", "--out", self.log])
-        self.window = wait_for(self._ready, 5, "the recording window")
-
-    def _ready(self):
-        if os.path.exists(self.log):
-            with open(self.log) as log:
-                match = re.search(r"ready (0x[0-9a-f]+)", log.read())
-                return match.group(1) if match else None
-        return None
-
-    def point_into(self):
-        x("xdotool", "mousemove", "--window", self.window, "200", "150")
-
-    def events(self):
-        """[(kind, button, server ms)]"""
-        with open(self.log) as log:
-            return [(kind, int(button), int(ms)) for kind, button, ms in
-                    re.findall(r"^(press|release) (\d+) (\d+)$", log.read(), re.MULTILINE)]
-
-
-class Tavrel(Process):
-    def __init__(self):
-        started = time.monotonic()
-        super().__init__([ARGS.tavrel])
-        self.main = wait_for(lambda: self._window("Tavrel", mapped=True), 10, "the main window")
-        FIGURES.append(f"start-up to the main window on screen: {1000 * (time.monotonic() - started):.0f} ms")
-
-    def indicator(self):
-        """The indicator while it is on screen, else None (Qt makes its native window anew when it
-        first shows it, so it is looked up each time)."""
-        return self._window("working", mapped=True)
-
-    def _window(self, name, mapped=False):
-        for window in x("xdotool", "search", "--name", f"^{name}$").split():
-            props = x("xprop", "-id", window, "WM_CLASS", "_NET_WM_PID")
-            if '"tavrel"' not in props or f"= {self.popen.pid}" not in props:
-                continue  # Qt's leader window, or another program's
-            if not mapped or (geometry(window) or {}).get("map") == "IsViewable":
-                return window
-        return None
-
-    def running_clicks(self):
-        """Whether the window system shows a click run: the main window iconified, the indicator up."""
-        state, _ = wm_state(self.main)
-        return state == "Iconic" and self.indicator() is not None
-
-    def idle(self):
-        state, _ = wm_state(self.main)
-        return state == "Normal" and self.indicator() is None
-
-    def tap_f9_until(self, running):
-        """F9 held for less than one poll period, again until the program shows the wanted state: a
-        tap between two polls is not seen, and a shorter tap is never seen twice."""
-        wanted = self.running_clicks if running else self.idle
-        for _ in range(10):
-            if wanted():
-                return
-            x("xdotool", "keydown", "F9")
-            time.sleep(0.06)
-            x("xdotool", "keyup", "F9")
-            try:
-                wait_for(wanted, 0.6, "the toggle")
-                return
-            except TestFailure:
-                pass
-        raise TestFailure("F9 did not " + ("start" if running else "stop") + " the click run")
-
-    def click_at(self, point):
-        x("xdotool", "mousemove", "--window", self.main, str(point[0]), str(point[1]), "click", "1")
-
-    def pick(self, point, *keys):
-        """Opens a list with a click and picks with the keyboard, as a person might."""
-        self.click_at(point)
-        time.sleep(0.4)
-        x("xdotool", "key", *keys)
-        time.sleep(0.3)
-
-
-def presses(events, button):
-    pairs = []
-    for i, (kind, b, ms) in enumerate(events):
-        if kind == "press":
-            check(b == button, f"a press of button {b} where only button {button} was expected")
-            check(i + 1 < len(events) and events[i + 1][:2] == ("release", b),
-                  f"the press at {ms} ms is not followed by its release")
-            pairs.append(ms)
-    return pairs
+def start_tavrel():
+    tavrel = xsession.Tavrel(ARGS.tavrel)
+    FIGURES.append(f"start-up to the main window on screen: {tavrel.startup_ms:.0f} ms")
+    return tavrel
 
 
 # --- the tests -------------------------------------------------------------------------------------
 
 def test_f9_startsRun_leftClicksLandAtPointer_f9StopsIt(workdir):
-    recorder = Recorder(workdir)
-    tavrel = Tavrel()
+    recorder = recorder_in(workdir)
+    tavrel = start_tavrel()
     try:
         recorder.point_into()
         tavrel.tap_f9_until(running=True)
@@ -220,8 +67,8 @@ def test_f9_startsRun_leftClicksLandAtPointer_f9StopsIt(workdir):
 
 
 def test_veryFastRightDouble_pairsWithPauseTenActionsASecond(workdir):
-    recorder = Recorder(workdir)
-    tavrel = Tavrel()
+    recorder = recorder_in(workdir)
+    tavrel = start_tavrel()
     try:
         tavrel.click_at(MORE_LABEL)
         wait_for(lambda: geometry(tavrel.main)["height"] == EXPANDED_CLIENT_HEIGHT, 3, "the expanded height")
@@ -249,7 +96,7 @@ def test_veryFastRightDouble_pairsWithPauseTenActionsASecond(workdir):
 
 
 def test_moreAndLess_switchTheWindowHeight(workdir):
-    tavrel = Tavrel()
+    tavrel = start_tavrel()
     try:
         check(geometry(tavrel.main)["height"] == COLLAPSED_CLIENT_HEIGHT, f"collapsed: {geometry(tavrel.main)}")
         check("_NET_WM_STATE_ABOVE" in wm_state(tavrel.main)[1], "main window not above other windows")
@@ -275,8 +122,8 @@ def _frame_crop(window):
 
 
 def test_closeDuringRun_noClickAfterAndProgramEnds(workdir):
-    recorder = Recorder(workdir)
-    tavrel = Tavrel()
+    recorder = recorder_in(workdir)
+    tavrel = start_tavrel()
     try:
         recorder.point_into()
         tavrel.tap_f9_until(running=True)
@@ -289,6 +136,69 @@ def test_closeDuringRun_noClickAfterAndProgramEnds(workdir):
         check(len(recorder.events()) == count, "a click came after the window was closed")
     finally:
         tavrel.stop()
+        recorder.stop()
+
+
+def tap_f9_until_all(programs, running):
+    """F9 held for less than one poll period, again until every program shows the wanted state. Each
+    program polls the key on its own grid, so one tap may reach some of them only; the taps go on
+    until all agree. Returns the number of taps."""
+    def wanted():
+        return all(p.running_clicks() if running else p.idle() for p in programs)
+    for tap in range(1, 21):
+        if wanted():
+            return tap - 1
+        x("xdotool", "keydown", "F9", "sleep", "0.08", "keyup", "F9")
+        try:
+            wait_for(wanted, 0.8, "every program to toggle")
+            return tap
+        except TestFailure:
+            pass
+    raise TestFailure("F9 did not bring every program to the same state")
+
+
+def test_twoInstances_f9TogglesBoth_eachOnItsOwnSchedule_closingOneLeavesTheOther(workdir):
+    recorder = recorder_in(workdir)
+    fast = start_tavrel()
+    normal = None
+    try:
+        # The first program clicks the right button twice a second; the second keeps its defaults (the
+        # left button once a second).
+        fast.click_at(MORE_LABEL)
+        wait_for(lambda: geometry(fast.main)["height"] == EXPANDED_CLIENT_HEIGHT, 3, "the expanded height")
+        fast.pick(PRESET_LIST, "Down", "Return")
+        fast.pick(BUTTON_LIST, "Down", "Return")
+        normal = start_tavrel()
+        recorder.point_into()
+        taps = tap_f9_until_all([fast, normal], running=True)
+        started = len(recorder.events())
+        time.sleep(4)
+        events = recorder.events()[started:]
+        left, right = presses([e for e in events if e[1] == 1], 1), presses([e for e in events if e[1] == 3], 3)
+        left_gaps = [b - a for a, b in zip(left, left[1:])]
+        right_gaps = [b - a for a, b in zip(right, right[1:])]
+        check(3 <= len(left) <= 6 and all(700 <= g <= 1500 for g in left_gaps),
+              f"the second program's left clicks: {len(left)}, gaps {left_gaps} ms")
+        check(6 <= len(right) <= 10 and all(300 <= g <= 800 for g in right_gaps),
+              f"the first program's right clicks: {len(right)}, gaps {right_gaps} ms")
+        FIGURES.append(f"two programs side by side: F9 toggled both after {taps} tap(s); left every "
+                       f"{statistics.median(left_gaps)} ms, right every {statistics.median(right_gaps)} ms (medians)")
+
+        x(ARGS.xclose, normal.main)
+        wait_for(lambda: not normal.running(), 5, "the second program to end")
+        check(normal.popen.returncode == 0, f"exit status {normal.popen.returncode}")
+        closed = len(recorder.events())
+        time.sleep(2)
+        after = recorder.events()[closed:]
+        check(not [e for e in after if e[1] == 1], "a left click came after its program was closed")
+        check(len(presses(after, 3)) >= 2, "the first program stopped clicking when the second was closed")
+        check(fast.running() and fast.running_clicks(), "the first program's run did not go on")
+        fast.tap_f9_until(running=False)
+        check(fast.running(), "the first program ended")
+    finally:
+        if normal:
+            normal.stop()
+        fast.stop()
         recorder.stop()
 
 
