@@ -15,11 +15,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "linux"))
-import end_to_end as e2e  # noqa: E402  (the end-to-end tests' X helpers: recorder, program, windows)
+import xsession as xs  # noqa: E402  (the end-to-end tests' X helpers: recorder, program, windows)
 
-# Centres of the limit boxes in the client area, in pixels (frame Frame4 at 120, 2400 twips).
-MINUTES_BOX = ((120 + 600 + 735 // 2) // 15, (2400 + 1080 + 285 // 2) // 15)
-CLICKS_BOX = ((120 + 600 + 735 // 2) // 15, (2400 + 1440 + 285 // 2) // 15)
+TOOLS = None  # the command-line paths of the programs
 
 
 def grid_deviation(times, period):
@@ -45,14 +43,9 @@ def click_figures(presses, period):
         "dev_p50_ms": percentile(deviations, 0.50),
         "dev_p99_ms": percentile(deviations, 0.99),
         "dev_max_ms": max(deviations) if deviations else float("nan"),
+        # How far the last press ended up from where a clock that never slips would have put it.
+        "drift_ms": presses[-1] - presses[0] - period * (len(presses) - 1) if presses else float("nan"),
     }
-
-
-def set_box(tavrel, point, text):
-    tavrel.click_at(point)
-    e2e.x("xdotool", "key", "ctrl+a")
-    e2e.x("xdotool", "type", "--delay", "20", text)
-    time.sleep(0.2)
 
 
 def tavrel_click_run(workdir, preset_keys, double, seconds):
@@ -66,20 +59,20 @@ def tavrel_click_run(workdir, preset_keys, double, seconds):
 
 
 def one_click_run(workdir, preset_keys, double, seconds):
-    recorder = e2e.Recorder(tempfile.mkdtemp(dir=workdir))
-    tavrel = e2e.Tavrel()
+    recorder = xs.Recorder(TOOLS.xrecorder, tempfile.mkdtemp(dir=workdir))
+    tavrel = xs.Tavrel(TOOLS.tavrel)
     try:
-        tavrel.click_at(e2e.MORE_LABEL)
-        e2e.wait_for(lambda: e2e.geometry(tavrel.main)["height"] == e2e.EXPANDED_CLIENT_HEIGHT, 3, "expanded")
+        tavrel.click_at(xs.MORE_LABEL)
+        xs.wait_for(lambda: xs.geometry(tavrel.main)["height"] == xs.EXPANDED_CLIENT_HEIGHT, 3, "expanded")
         if preset_keys:
-            tavrel.pick(e2e.PRESET_LIST, *preset_keys)
+            tavrel.pick(xs.PRESET_LIST, *preset_keys)
         if double:
-            tavrel.pick(e2e.ACTION_LIST, "End", "Return")
-        set_box(tavrel, MINUTES_BOX, f"{seconds / 60:g}")
-        set_box(tavrel, CLICKS_BOX, "1000000")
+            tavrel.pick(xs.ACTION_LIST, "End", "Return")
+        tavrel.type_into(xs.TIME_LIMIT_BOX, f"{seconds / 60:g}")
+        tavrel.type_into(xs.CLICK_LIMIT_BOX, "1000000")
         recorder.point_into()
         tavrel.tap_f9_until(running=True)
-        e2e.wait_for(tavrel.idle, seconds + 30, "the run to stop itself")
+        xs.wait_for(tavrel.idle, seconds + 30, "the run to stop itself")
         time.sleep(0.5)
         presses = [ms for kind, button, ms in recorder.events() if kind == "press" and button == 1]
         return presses
@@ -89,7 +82,7 @@ def one_click_run(workdir, preset_keys, double, seconds):
 
 
 def baseline_click_run(workdir, command):
-    recorder = e2e.Recorder(tempfile.mkdtemp(dir=workdir))  # a log of its own: the ready line is per window
+    recorder = xs.Recorder(TOOLS.xrecorder, tempfile.mkdtemp(dir=workdir))  # a log of its own
     try:
         recorder.point_into()
         subprocess.run(command, timeout=200, check=True, capture_output=True)
@@ -121,18 +114,18 @@ def rss_kib(pid, field="VmRSS:"):
 
 
 def visible_window(name):
-    return e2e.x("xdotool", "search", "--onlyvisible", "--name", f"^{name}$").split()
+    return xs.x("xdotool", "search", "--onlyvisible", "--name", f"^{name}$").split()
 
 
 def start_and_time(command, title):
     """Starts the program; the time from exec to its window mapped (ms), and the process."""
     started = time.monotonic()
-    process = e2e.Process(command)
+    process = xs.Process(command)
     deadline = started + 20
     while not visible_window(title):
         if time.monotonic() > deadline or not process.running():
             process.stop()
-            raise e2e.TestFailure(f"{title} did not show")
+            raise xs.TestFailure(f"{title} did not show")
         time.sleep(0.002)
     return 1000 * (time.monotonic() - started), process
 
@@ -153,16 +146,16 @@ def idle_figures(command, title, seconds):
 
 def f9_latency_ms():
     """F9 down to the indicator mapped; the key comes up as soon as the change is seen."""
-    tavrel = e2e.Tavrel()
+    tavrel = xs.Tavrel(TOOLS.tavrel)
     try:
         time.sleep(1)
-        e2e.x("xdotool", "keydown", "F9")
+        xs.x("xdotool", "keydown", "F9")
         pressed = time.monotonic()
         deadline = pressed + 2
         while not visible_window("working") and time.monotonic() < deadline:
             time.sleep(0.001)
         latency = 1000 * (time.monotonic() - pressed)
-        e2e.x("xdotool", "keyup", "F9")
+        xs.x("xdotool", "keyup", "F9")
         return latency if latency < 2000 else float("nan")
     finally:
         tavrel.stop()
@@ -175,8 +168,8 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=int, default=60)
     args = parser.parse_args()
-    e2e.ARGS = argparse.Namespace(tavrel=args.tavrel, xrecorder=args.xrecorder, xclose=args.xclose,
-                                  screenshots=tempfile.gettempdir())
+    global TOOLS
+    TOOLS = args
     seconds = args.seconds
     asked = seconds * 10
     results = {}

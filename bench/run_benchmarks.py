@@ -89,6 +89,7 @@ def main():
         row(case, "grid deviation p50", "dev_p50_ms", "ms")
         row(case, "grid deviation p99", "dev_p99_ms", "ms", target)
         row(case, "grid deviation max", "dev_max_ms", "ms")
+        row(case, "drift of the last click", "drift_ms", "ms")
     row("tavrel Normal", "clicks delivered", "clicks", "clicks", f"{asked // 10}")
     row("tavrel Normal", "run length", "run_s", "s", f"{seconds:.1f}")
     row("tavrel Normal", "grid deviation p99", "dev_p99_ms", "ms", "≤ 2 ms")
