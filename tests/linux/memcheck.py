@@ -14,6 +14,7 @@ programs are the system's only by name (the hour it would take never passes).
 import argparse
 import collections
 import os
+import subprocess
 import sys
 import time
 import xml.etree.ElementTree as ElementTree
@@ -67,6 +68,28 @@ def read_report(path, program):
     return counts, own
 
 
+def on_screen(tavrel):
+    return (geometry(tavrel.main) or {}).get("map") == "IsViewable"
+
+
+def expand(tavrel):
+    """Clicks "more" once the restored window is on screen, again if the click fell before it was."""
+    def expanded():
+        return (geometry(tavrel.main) or {}).get("height") == EXPANDED_CLIENT_HEIGHT
+    for _ in range(3):
+        wait_for(lambda: on_screen(tavrel), 30, "the main window on screen")
+        time.sleep(SETTLE)
+        if expanded():
+            break
+        tavrel.click_at(MORE_LABEL)
+        try:
+            wait_for(expanded, 20, "the expanded height")
+        except TestFailure:
+            continue
+    check(expanded(), "'more' did not expand the main window")
+    time.sleep(SETTLE)
+
+
 def session(args, workdir):
     """Drives the program under memcheck; returns its exit status."""
     recorder = Recorder(args.xrecorder, workdir)
@@ -78,13 +101,13 @@ def session(args, workdir):
         print(f"started under memcheck in {time.monotonic() - started:.0f} s", flush=True)
         recorder.point_into()
         tavrel.tap_f9_until(running=True, settle=SETTLE)
-        wait_for(lambda: len(presses(recorder.events(), 1)) >= 2, 30, "two clicks of the run")
+        run_started = time.monotonic()
+        wait_for(lambda: len(presses(recorder.events(), 1)) >= 2, 120, "two clicks of the run")
         tavrel.tap_f9_until(running=False, settle=SETTLE)
-        print(f"click run: {len(presses(recorder.events(), 1))} clicks", flush=True)
+        print(f"click run: {len(presses(recorder.events(), 1))} clicks in {time.monotonic() - run_started:.0f} s",
+              flush=True)
 
-        tavrel.click_at(MORE_LABEL)
-        wait_for(lambda: geometry(tavrel.main)["height"] == EXPANDED_CLIENT_HEIGHT, 30, "the expanded height")
-        time.sleep(SETTLE)
+        expand(tavrel)
         idle_status = tavrel.picture_of(COUNTDOWN_STATUS)
         tavrel.click_at(COUNTDOWN_BUTTON)
         wait_for(lambda: tavrel.picture_of(COUNTDOWN_STATUS) != idle_status, 30, "the countdown's status line")
@@ -97,6 +120,12 @@ def session(args, workdir):
         # Memcheck looks for leaks after the program's own end, which takes a while.
         wait_for(lambda: not tavrel.running(), 300, "the program to end")
         return tavrel.popen.returncode
+    except TestFailure:
+        print(f"pointer: {x('xdotool', 'getmouselocation').strip()}", flush=True)
+        # What the screen showed when the session went wrong.
+        subprocess.run(["import", "-window", "root", os.path.join(args.out, "screen.png")], capture_output=True,
+                       timeout=30, check=False)
+        raise
     finally:
         tavrel.stop()
         recorder.stop()
@@ -123,6 +152,7 @@ def main():
     except TestFailure as failure:
         print(f"FAILED: {failure}")
         return 1
+
     counts, own = read_report(args.xml, args.tavrel)
     print(f"session under memcheck: {time.monotonic() - started:.0f} s; report in {args.xml}")
     for side in ("ours", "libraries"):
