@@ -81,21 +81,6 @@ valgrind: build
 soak: build
 	tools/with-xvfb.sh python3 tests/linux/soak.py $(RELIABILITY_TOOLS) --out build/reliability/soak
 
-# Reliability runs of the real Linux program on a private X display, slow and so outside make test:
-# valgrind's memcheck through start, a short click run, the countdown armed and disarmed, and close (a
-# few minutes); and ten minutes at "Very Fast", every click counted by the recording window and the
-# program's resident memory sampled (about eleven minutes). Reports go to build/reliability/.
-LINUX_BIN = build/linux
-RELIABILITY_TOOLS = --tavrel $(LINUX_BIN)/platform/linux/tavrel --xrecorder $(LINUX_BIN)/tools/xrecorder/xrecorder \
-	--xclose $(LINUX_BIN)/tools/xrecorder/xclose
-.PHONY: valgrind soak
-valgrind: build
-	@tools/install-deps.sh valgrind
-	tools/with-xvfb.sh python3 tests/linux/memcheck.py $(RELIABILITY_TOOLS) --out build/reliability/memcheck
-
-soak: build
-	tools/with-xvfb.sh python3 tests/linux/soak.py $(RELIABILITY_TOOLS) --out build/reliability/soak
-
 # The Linux program on this display; without one, on a virtual display with a screenshot under build/.
 run: build
 	tools/run-linux.sh

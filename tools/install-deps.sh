@@ -5,14 +5,12 @@
 #   fuzz   clang with libFuzzer and the sanitizer runtimes
 #   win    mingw-w64 for both architectures, and wine64 with a virtual display for the Windows tests
 #   valgrind  valgrind's memcheck for make valgrind
-#   valgrind  valgrind's memcheck for make valgrind
 set -euo pipefail
 
 declare -A groups=(
     [base]="cmake make g++ libgtest-dev"
     [linux]="qt6-base-dev libx11-dev libxtst-dev pkg-config libglib2.0-dev xvfb openbox xdotool x11-utils fonts-wine imagemagick python3"
     [fuzz]="clang libclang-rt-14-dev"
-    [valgrind]="valgrind"
     [valgrind]="valgrind"
     [win]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64 wine xvfb openbox xdotool python3"
 )
