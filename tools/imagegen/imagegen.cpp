@@ -1,5 +1,7 @@
 // imagegen OUTDIR: draws the program's pictures and writes, into OUTDIR, the window icon (tavrel.ico), the
-// C++ source that embeds all pictures (images_data.cpp, implementing ui/images.h) and PNG previews.
+// C++ source that embeds all pictures (images_data.cpp, implementing ui/images.h), the indicator frames as
+// PNG previews, and the icon as PNG at 16, 32, 48 and 256 px, which the Linux package installs as the
+// desktop's application icon.
 // The output depends on nothing but this code, so the committed files in ui/images can be checked by
 // regenerating them and comparing bytes.
 #include "drawing.h"
@@ -122,7 +124,11 @@ void generate(const std::filesystem::path& outDir) {
     writeFile(outDir / "images_data.cpp", embeddingSource(embedded, ico));
     writeFile(outDir / "indicator_a.png", encodePng(frameA));
     writeFile(outDir / "indicator_b.png", encodePng(frameB));
+    writeFile(outDir / "icon16.png", encodePng(icons[2]));
+    writeFile(outDir / "icon32.png", encodePng(icons[1]));
     writeFile(outDir / "icon48.png", encodePng(icons[0]));
+    // Only for desktops that show large icons; the program itself and its .ico keep the three small sizes.
+    writeFile(outDir / "icon256.png", encodePng(drawIcon(256)));
 }
 
 } // namespace
