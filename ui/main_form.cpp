@@ -1,5 +1,7 @@
 // frmMain's form data: every control of the main window, one row each, positions in twips relative to
-// the container. Captions are the window's own texts, exactly as shown.
+// the container. Captions are the window's own texts, exactly as shown. Each box and list names the label
+// that names it to assistive technology: the label beside it, which says what the box holds (the units
+// of the interval and countdown boxes, the list's own title).
 #include "ui/forms.h"
 #include "ui/images.h"
 
@@ -50,19 +52,19 @@ std::vector<ControlRow> intervalFrame() {
          .left = 240, .top = 360, .width = 615, .height = 255, .tabIndex = 8},
         {.kind = ControlKind::ComboBox, .name = "Combo3", .container = "Frame2",
          .items = {"Very Slow", "Slow", "Normal", "Fast", "Very Fast"},
-         .left = 1080, .top = 360, .width = 1455, .height = 315, .tabIndex = 4},
+         .left = 1080, .top = 360, .width = 1455, .height = 315, .tabIndex = 4, .labelledBy = "Label5"},
         {.kind = ControlKind::Label, .name = "Label2", .container = "Frame2", .caption = "Intervel:",
          .left = 240, .top = 840, .width = 735, .height = 255, .font = windowFont, .tabIndex = 36},
         {.kind = ControlKind::TextBox, .name = "Text1", .container = "Frame2", .caption = "00",
-         .left = 1080, .top = 840, .width = 495, .height = 285, .tabIndex = 1},
+         .left = 1080, .top = 840, .width = 495, .height = 285, .tabIndex = 1, .labelledBy = "Label4"},
         {.kind = ControlKind::Label, .name = "Label4", .container = "Frame2", .caption = " MM",
          .left = 1560, .top = 900, .width = 285, .height = 195, .autoSize = true, .tabIndex = 7},
         {.kind = ControlKind::TextBox, .name = "Text2", .container = "Frame2", .caption = "00",
-         .left = 2040, .top = 840, .width = 495, .height = 285, .tabIndex = 2},
+         .left = 2040, .top = 840, .width = 495, .height = 285, .tabIndex = 2, .labelledBy = "Label19"},
         {.kind = ControlKind::Label, .name = "Label19", .container = "Frame2", .caption = " SS",
          .left = 2520, .top = 900, .width = 225, .height = 195, .autoSize = true, .tabIndex = 6},
         {.kind = ControlKind::TextBox, .name = "Text3", .container = "Frame2", .caption = "00",
-         .left = 3000, .top = 840, .width = 495, .height = 285, .tabIndex = 3},
+         .left = 3000, .top = 840, .width = 495, .height = 285, .tabIndex = 3, .labelledBy = "Label20"},
         {.kind = ControlKind::Label, .name = "Label20", .container = "Frame2", .caption = " S/10",
          .left = 3480, .top = 900, .width = 375, .height = 195, .autoSize = true, .tabIndex = 5},
         {.kind = ControlKind::CommandButton, .name = "cmdStart", .container = "Frame2", .caption = "Start",
@@ -81,11 +83,11 @@ std::vector<ControlRow> repeatFrame() {
         {.kind = ControlKind::OptionButton, .name = "Option2", .container = "Frame4", .caption = "Stop after",
          .left = 240, .top = 720, .width = 1215, .height = 255, .tabIndex = 16},
         {.kind = ControlKind::TextBox, .name = "Text4", .container = "Frame4", .caption = "10",
-         .left = 600, .top = 1080, .width = 735, .height = 285, .tabIndex = 17},
+         .left = 600, .top = 1080, .width = 735, .height = 285, .tabIndex = 17, .labelledBy = "Label10"},
         {.kind = ControlKind::Label, .name = "Label10", .container = "Frame4", .caption = "Minutes OR",
          .left = 1440, .top = 1080, .width = 825, .height = 195, .autoSize = true, .tabIndex = 19},
         {.kind = ControlKind::TextBox, .name = "Text5", .container = "Frame4", .caption = "100",
-         .left = 600, .top = 1440, .width = 735, .height = 285, .tabIndex = 18},
+         .left = 600, .top = 1440, .width = 735, .height = 285, .tabIndex = 18, .labelledBy = "Label7"},
         {.kind = ControlKind::Label, .name = "Label7", .container = "Frame4", .caption = "Clicks",
          .left = 1440, .top = 1440, .width = 615, .height = 255, .tabIndex = 20},
     };
@@ -97,12 +99,12 @@ std::vector<ControlRow> clickOptionFrame() {
          .left = 240, .top = 420, .width = 615, .height = 255, .tabIndex = 12},
         {.kind = ControlKind::ComboBox, .name = "Combo1", .container = "Frame3",
          .items = {"Left", "Right", "Middle"}, .left = 1080, .top = 360, .width = 1335, .height = 315,
-         .tabIndex = 10},
+         .tabIndex = 10, .labelledBy = "Label14"},
         {.kind = ControlKind::Label, .name = "Label11", .container = "Frame3", .caption = "Action:",
          .left = 240, .top = 840, .width = 615, .height = 255, .tabIndex = 13},
         {.kind = ControlKind::ComboBox, .name = "Combo2", .container = "Frame3",
          .items = {"Single click", "Double click"}, .left = 1080, .top = 840, .width = 1335, .height = 315,
-         .tabIndex = 11},
+         .tabIndex = 11, .labelledBy = "Label11"},
     };
 }
 
@@ -113,7 +115,7 @@ std::vector<ControlRow> shutdownFrame() {
          .autoSize = true, .transparent = true, .tabIndex = 25},
         {.kind = ControlKind::ComboBox, .name = "Combo4", .container = "Frame5",
          .items = {"Shutdown", "Restart", "Logoff"}, .left = 240, .top = 720, .width = 2175, .height = 315,
-         .tabIndex = 24},
+         .tabIndex = 24, .labelledBy = "Label18"},
         {.kind = ControlKind::CheckBox, .name = "Check1", .container = "Frame5",
          .caption = "Remind me before 5 minutes", .left = 240, .top = 1080, .width = 2415, .height = 255,
          .value = 1, .tabIndex = 23},
@@ -126,11 +128,11 @@ std::vector<ControlRow> shutdownFrame() {
         {.kind = ControlKind::Label, .name = "Label24", .container = "Frame5", .caption = "After:",
          .left = 2760, .top = 750, .width = 435, .height = 195, .autoSize = true, .tabIndex = 29},
         {.kind = ControlKind::TextBox, .name = "Text6", .container = "Frame5", .caption = "01",
-         .left = 3360, .top = 720, .width = 495, .height = 285, .tabIndex = 28},
+         .left = 3360, .top = 720, .width = 495, .height = 285, .tabIndex = 28, .labelledBy = "Label23"},
         {.kind = ControlKind::Label, .name = "Label23", .container = "Frame5", .caption = " Hours",
          .left = 3930, .top = 750, .width = 465, .height = 195, .autoSize = true, .tabIndex = 30},
         {.kind = ControlKind::TextBox, .name = "Text7", .container = "Frame5", .caption = "00",
-         .left = 3360, .top = 1080, .width = 495, .height = 285, .tabIndex = 27},
+         .left = 3360, .top = 1080, .width = 495, .height = 285, .tabIndex = 27, .labelledBy = "Label22"},
         {.kind = ControlKind::Label, .name = "Label22", .container = "Frame5", .caption = "Minutes",
          .left = 3960, .top = 1080, .width = 555, .height = 195, .autoSize = true, .tabIndex = 31},
         {.kind = ControlKind::CommandButton, .name = "cmdStartShtdwnTimer", .container = "Frame5",

@@ -61,6 +61,9 @@ struct ControlRow {
     int tabIndex = -1;              // -1: not in the tab order
     int interval = 0;               // timers, in milliseconds
     const Image* picture = nullptr; // picture boxes
+    // Text boxes and lists show no caption of their own: the label whose caption names them to assistive
+    // technology (app/toolkit/accessible_name.h). Empty: the control is named by its own caption.
+    std::string_view labelledBy;
 };
 
 enum class BorderStyle { FixedSingle, None };

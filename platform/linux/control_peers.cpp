@@ -1,9 +1,11 @@
 #include "platform/linux/control_peers.h"
 
+#include "app/toolkit/accessible_name.h"
 #include "app/toolkit/controls.h"
 #include "app/toolkit/form.h"
 #include "platform/linux/appearance.h"
 #include "platform/linux/control_widgets.h"
+#include "platform/linux/option_button_accessible.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -236,10 +238,8 @@ std::unique_ptr<WidgetPeer> makeFrame(const Frame& frame, QWidget& container, co
     return std::make_unique<FramePeer>(*box, frame);
 }
 
-} // namespace
-
-std::unique_ptr<WidgetPeer> makeControlPeer(Control& control, QWidget& container, const FormSpec& form,
-                                            ToolkitDriver& driver) {
+std::unique_ptr<WidgetPeer> makeKindPeer(Control& control, QWidget& container, const FormSpec& form,
+                                         ToolkitDriver& driver) {
     switch (control.kind()) {
     case ControlKind::Label:
         return makeLabel(static_cast<Label&>(control), container, driver);
@@ -261,6 +261,23 @@ std::unique_ptr<WidgetPeer> makeControlPeer(Control& control, QWidget& container
         break;
     }
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<WidgetPeer> makeControlPeer(Control& control, QWidget& container, const FormSpec& form,
+                                            ToolkitDriver& driver) {
+    std::unique_ptr<WidgetPeer> peer = makeKindPeer(control, container, form, driver);
+    // A box or list is named to assistive technology by the label beside it; every other control by the
+    // text it shows, which Qt reports by itself and keeps up to date.
+    if (const std::string_view name = labelledName(form, control.row()); peer != nullptr && !name.empty()) {
+        peer->widget()->setAccessibleName(qtText(name));
+    }
+    // Qt would call our option buttons check boxes (option_button_accessible.h).
+    if (peer != nullptr && control.kind() == ControlKind::OptionButton) {
+        describeAsOptionButton(static_cast<QAbstractButton&>(*peer->widget()));
+    }
+    return peer;
 }
 
 } // namespace tavrel::linuxqt

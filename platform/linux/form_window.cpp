@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -139,6 +140,17 @@ void FormWindowPeer::controlsCreated() {
     });
     for (std::size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1].second, order[i].second);
+    }
+    // A box or list and the label that names it are partners for assistive technology: the screen reader
+    // reads the label with the control (Qt on Linux names a list by its current item, its label only so).
+    for (const auto& [control, widget] : containers_) {
+        const Control* label =
+            control->row().labelledBy.empty() ? nullptr : form_.find(control->row().labelledBy);
+        if (const auto found = containers_.find(label); found != containers_.end()) {
+            if (auto* labelWidget = dynamic_cast<QLabel*>(found->second)) {
+                labelWidget->setBuddy(widget);
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win32/win_control.h"
 
+#include "app/toolkit/accessible_name.h"
 #include "app/toolkit/form.h"
 #include "platform/win32/win_dpi.h"
 #include "platform/win32/win_text.h"
@@ -18,6 +19,7 @@ void WinControl::create(const wchar_t* className, DWORD style, DWORD exStyle) {
     if (control_.Visible()) {
         style |= WS_VISIBLE;
     }
+    makeNameLabel();
     hwnd_.reset(::CreateWindowExW(exStyle, className, L"", style, box.left, box.top, box.right - box.left,
                                   box.bottom - box.top, parentHandle(),
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(window_.controlId(control_))),
@@ -27,6 +29,24 @@ void WinControl::create(const wchar_t* className, DWORD style, DWORD exStyle) {
     }
     ::SendMessageW(hwnd_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(rowFont()), FALSE);
     window_.registerControl(hwnd_.get(), *this);
+    if (nameLabel_) {
+        // Right after its name in z-order, whatever place the system gives a new child window.
+        ::SetWindowPos(hwnd_.get(), nameLabel_.get(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+void WinControl::makeNameLabel() {
+    // A box or list shows no caption. Active Accessibility (and UI Automation, through it) names such a
+    // control by the static text that precedes it in z-order; the label the user sees beside it may come
+    // after it in the form data, so a hidden static with that label's text goes right before the control,
+    // the documented way to name a control that has no caption of its own.
+    const std::string_view name = toolkit::labelledName(window_.form().spec(), control_.row());
+    if (name.empty()) {
+        return;
+    }
+    const std::wstring text = widen(name);
+    nameLabel_.reset(::CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0,
+                                       parentHandle(), nullptr, window_.instance(), nullptr));
 }
 
 void WinControl::adopt(HWND extra) {

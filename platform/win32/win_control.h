@@ -68,9 +68,12 @@ protected:
     void adopt(HWND extra);
 
 private:
+    void makeNameLabel();
+
     WinWindow& window_;
     toolkit::Control& control_;
     UniqueWindow hwnd_;
+    UniqueWindow nameLabel_; // boxes and lists: the hidden static that names them to assistive technology
     int programChanges_ = 0;
 };
 

@@ -4,10 +4,14 @@
 //   probe tab N          presses Tab N times in the main window; prints the focused control after each
 //   probe state          only whether the main window is minimised and the indicator shows
 //   probe close          asks the main window to close, as its close box would
+//   probe names          what assistive technology reads for each control that takes input: the name
+//                        Active Accessibility gives it, and the static text right before it in z-order
 // Native controls are named by their ID: 1000 plus the row's place in the main window's form data.
 #include "ui/forms.h"
 
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -178,6 +182,63 @@ int tab(int times) {
     return 0;
 }
 
+// The name Active Accessibility gives a control, as a screen reader asks for it; null when it gives none.
+std::string accessibleName(HWND control) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                            reinterpret_cast<void**>(&accessible))) ||
+        accessible == nullptr) {
+        return "null";
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    const HRESULT result = accessible->get_accName(self, &name);
+    accessible->Release();
+    std::string out = result == S_OK && name != nullptr ? json(narrow(name)) : "null";
+    ::SysFreeString(name);
+    return out;
+}
+
+// The static text right before the control in z-order, where Active Accessibility looks for its label.
+std::string labelBefore(HWND control) {
+    HWND before = ::GetWindow(control, GW_HWNDPREV);
+    wchar_t kind[32]{};
+    const bool isStatic =
+        before != nullptr && ::GetClassNameW(before, kind, 32) > 0 && ::_wcsicmp(kind, L"Static") == 0;
+    return isStatic ? json(textOf(before)) : "null";
+}
+
+int names() {
+    HWND main = findForm(L"Tavrel");
+    if (main == nullptr) {
+        std::printf("{\"error\":\"no main window\"}\n");
+        return 1;
+    }
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::vector<HWND> children;
+    ::EnumChildWindows(main, collect, reinterpret_cast<LPARAM>(&children));
+    std::string out = "{";
+    for (HWND child : children) {
+        const std::string name = nameOf(child);
+        wchar_t kind[32]{};
+        ::GetClassNameW(child, kind, 32);
+        const bool takesInput = ::_wcsicmp(kind, L"Edit") == 0 || ::_wcsicmp(kind, L"ComboBox") == 0 ||
+                                ::_wcsicmp(kind, L"Button") == 0;
+        if (name.empty() || !takesInput) {
+            continue;
+        }
+        out += std::string(out.size() > 1 ? "," : "") + json(name) + ":{\"msaa\":" + accessibleName(child) +
+               ",\"labelBefore\":" + labelBefore(child) + "}";
+    }
+    std::printf("%s}\n", out.c_str());
+    if (SUCCEEDED(com)) {
+        ::CoUninitialize();
+    }
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -204,6 +265,9 @@ int wmain(int argc, wchar_t** argv) {
         HWND main = findForm(L"Tavrel");
         return main != nullptr && ::PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: tavrel_win_probe wait MS | dump | tab N | state | close\n");
+    if (command == L"names") {
+        return names();
+    }
+    std::fprintf(stderr, "usage: tavrel_win_probe wait MS | dump | tab N | state | close | names\n");
     return 2;
 }

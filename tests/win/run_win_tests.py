@@ -23,6 +23,12 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "comctl
                "msvcrt.dll", "ole32.dll", "oleaut32.dll", "winmm.dll", "shlwapi.dll", "uxtheme.dll"}
 TAB_ORDER = ["Text2", "Text3", "Combo3", "Combo1", "Combo2", "Option1", "Option2", "Text4", "Text5", "Check1",
              "Combo4", "Text7", "Text6", "cmdStartShtdwnTimer", "cmdStart", "Text1"]
+# What a screen reader reads for each box and list: the label beside it, without the blanks around it.
+LABELLED = {"Combo3": "Preset:", "Text1": "MM", "Text2": "SS", "Text3": "S/10", "Text4": "Minutes OR",
+            "Text5": "Clicks", "Combo1": "Button:", "Combo2": "Action:", "Combo4": "Select a task",
+            "Text6": "Hours", "Text7": "Minutes"}
+OWN_CAPTION = {"cmdStart": "Start", "Option1": "Run untill stoped", "Option2": "Stop after",
+               "Check1": "Remind me before 5 minutes", "cmdStartShtdwnTimer": "Start"}
 
 
 class Results:
@@ -175,6 +181,58 @@ class Tavrel:
         return 0
 
 
+def check_names(r, app, dump):
+    """Active Accessibility names a box or list by the static text right before it in z-order, and a button
+    by its own text."""
+    names = app.probe("names")
+    labels = {n: v.get("labelBefore") for n, v in names.items() if n in LABELLED}
+    r.check(labels == LABELLED, "each box and list has its label's text right before it in z-order", labels)
+    texts = {c["name"]: c["text"] for c in dump["controls"] if c["name"] in OWN_CAPTION}
+    r.check(texts == OWN_CAPTION and set(names) == set(LABELLED) | set(OWN_CAPTION),
+            "the buttons, option buttons and check box are named by their own text", texts)
+    read = {n: v["msaa"] for n, v in names.items() if v.get("msaa") is not None}
+    if not read:
+        print("note: this wine's Active Accessibility reads no control names; the z-order labels it reads on "
+              "Windows were checked instead")
+    else:
+        r.check(read == dict(LABELLED, **OWN_CAPTION), "Active Accessibility reads those names", read)
+
+
+def check_keyboard(r, session, app):
+    """The window from the keyboard alone, with real key presses: Shift+Tab to the preset list, Up picks
+    the preset before, Shift+Tab on to Start and Space starts a run."""
+    main = session.xdotool("search", "--name", "^Tavrel$").split()
+    if not r.check(bool(main), "the main window found for the keyboard"):
+        return
+    # The run's clicks land at the pointer: in the click target, never on the desktop.
+    session.xdotool("mousemove", 230, 750)
+    session.xdotool("windowactivate", "--sync", main[0])
+    time.sleep(0.4)
+    before = app.control(app.dump(), "Combo3")["selected"]
+    for _ in range(12):
+        if app.dump().get("focus") == "Combo3":
+            break
+        session.xdotool("key", "shift+Tab")
+        time.sleep(0.2)
+    session.xdotool("key", "Up")
+    time.sleep(0.4)
+    dump = app.dump()
+    r.check(dump.get("focus") == "Combo3" and app.control(dump, "Combo3")["selected"] == before - 1
+            and app.control(dump, "Text3")["text"] == "5",
+            "Shift+Tab reaches the preset list and Up picks the preset before (Fast), filling the boxes",
+            (dump.get("focus"), app.control(dump, "Combo3")["selected"], app.control(dump, "Text3")["text"]))
+    for _ in range(8):
+        if app.dump().get("focus") == "cmdStart":
+            break
+        session.xdotool("key", "shift+Tab")
+        time.sleep(0.2)
+    session.xdotool("key", "space")
+    started = wait_until(lambda: running(app.probe("state")), 3.0, step=0.1)
+    r.check(started, "Space on Start starts a run")
+    if started:
+        r.check(app.tap_f9_until(idle) > 0, "F9 stops the run the keyboard started")
+
+
 def running(dump):
     return dump.get("indicator", {}).get("visible") and dump.get("main", {}).get("iconic")
 
@@ -214,6 +272,7 @@ def check_end_to_end(r, session):
     r.check(dump["focus"] == "Text1", "the focus starts in Text1", dump["focus"])
     order = app.probe("tab", len(TAB_ORDER))
     r.check(order == TAB_ORDER, "Tab order read back: " + ", ".join(TAB_ORDER), order)
+    check_names(r, app, dump)
     dump = app.dump()
     r.check(app.control(dump, "Option1")["checked"] == 1 and app.control(dump, "Option2")["checked"] == 0,
             "tabbing over the option buttons selects none of them")
@@ -281,6 +340,8 @@ def check_end_to_end(r, session):
         spacing = [(b - a) / 1000 for a, b in zip(starts, starts[1:])]
         print("e2e: fast run: action starts every %.1f ms (median; each tick waits out the 100 ms pause)" %
               statistics.median(spacing))
+
+    check_keyboard(r, session, app)
 
     dump = app.dump()
     app.click(dump, "Label3")
