@@ -18,6 +18,7 @@ build: deps
 test: build test-asan fuzz-smoke
 	ctest --preset linux
 	$(MAKE) test-win
+	$(MAKE) test-package
 
 # Every unit test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 .PHONY: test-asan
@@ -56,6 +57,26 @@ build-win:
 
 test-win: build-win
 	python3 tests/win/run_win_tests.py
+
+# The packages, in build/package: the Linux program as a .deb (CPack, from the linux build) and both
+# Windows programs in one zip.
+PACKAGE_DIR = build/package
+WIN_ZIP = $(PACKAGE_DIR)/tavrel-3.00-windows.zip
+.PHONY: package package-deb package-win test-package
+package: package-deb package-win
+
+package-deb: build
+	@tools/install-deps.sh package
+	cpack --config build/linux/CPackConfig.cmake -B $(PACKAGE_DIR)
+
+package-win: build-win
+	cmake -DX86=build/win32/platform/win32/Tavrel.exe -DX64=build/win64/platform/win32/Tavrel.exe \
+		-DOUT=$(WIN_ZIP) -P packaging/windows/make_zip.cmake
+
+# Both packages read back; as root, the .deb is also installed with apt, its program started on a private
+# X display, and the package removed again.
+test-package: package
+	python3 tests/packaging/test_packages.py --deb-dir $(PACKAGE_DIR) --zip $(WIN_ZIP)
 
 # Figures: the 24-hour click run in virtual time, then the real programs against their baselines
 # (BENCH_RUNS runs of BENCH_SECONDS each; the defaults take about half an hour).
