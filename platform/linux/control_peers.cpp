@@ -173,6 +173,8 @@ std::unique_ptr<WidgetPeer> makeTextBox(TextBox& box, QWidget& container, Toolki
     place(*edit, box.row(), Font{});
     // A text box has no length limit; Qt's line edit would cut a longer paste at 32767 characters.
     edit->setMaxLength(std::numeric_limits<int>::max());
+    // Opaque: the caret's blink then repaints the box alone, not the frame behind it, twice a second.
+    edit->setAutoFillBackground(true);
     edit->setText(qtText(box.row().caption));
     QObject::connect(edit, &QLineEdit::textEdited, edit, [&driver, &box, edit](const QString& text) {
         driver.report([&box, &text] { box.userReplaceText(text.toStdString()); });
