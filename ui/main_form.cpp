@@ -159,7 +159,7 @@ std::vector<ControlRow> timersAndMenu() {
 
 toolkit::FormSpec buildMainForm() {
     static const toolkit::Image icon = image(ImageId::Icon32);
-    toolkit::FormSpec spec{
+    toolkit::FormSpec data{
         .name = "frmMain",
         .caption = "Tavrel",
         .font = windowFont,
@@ -172,16 +172,16 @@ toolkit::FormSpec buildMainForm() {
     for (auto* part :
          {&windowControls, &intervalFrame, &repeatFrame, &clickOptionFrame, &shutdownFrame, &timersAndMenu}) {
         auto rows = (*part)();
-        spec.controls.insert(spec.controls.end(), rows.begin(), rows.end());
+        data.controls.insert(data.controls.end(), rows.begin(), rows.end());
     }
-    return spec;
+    return data;
 }
 
 } // namespace
 
 const toolkit::FormSpec& mainFormSpec() {
-    static const toolkit::FormSpec spec = buildMainForm();
-    return spec;
+    static const toolkit::FormSpec data = buildMainForm();
+    return data;
 }
 
 } // namespace tavrel::ui

@@ -45,8 +45,8 @@ toolkit::FormSpec buildWorkingForm() {
 } // namespace
 
 const toolkit::FormSpec& workingFormSpec() {
-    static const toolkit::FormSpec spec = buildWorkingForm();
-    return spec;
+    static const toolkit::FormSpec data = buildWorkingForm();
+    return data;
 }
 
 } // namespace tavrel::ui

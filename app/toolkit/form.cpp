@@ -43,10 +43,10 @@ int depthOf(const Control& control) {
 
 } // namespace
 
-Form::Form(Application& app, const FormSpec& spec)
-    : app_(app), spec_(spec), width_(spec.clientWidth + 2 * spec.frameAllowance),
-      height_(spec.clientHeight + spec.captionAllowance + spec.frameAllowance), picture_(spec.picture) {
-    for (const ControlRow& row : spec.controls) {
+Form::Form(Application& app, const FormSpec& data)
+    : app_(app), data_(data), width_(data.clientWidth + 2 * data.frameAllowance),
+      height_(data.clientHeight + data.captionAllowance + data.frameAllowance), picture_(data.picture) {
+    for (const ControlRow& row : data.controls) {
         if (row.kind == ControlKind::Timer) {
             timers_.push_back(std::make_unique<Timer>(*this, row));
         } else {
@@ -82,7 +82,7 @@ Timer& Form::timer(std::string_view name) const {
             return *timer;
         }
     }
-    throw std::logic_error("form " + std::string(spec_.name) + " has no timer " + std::string(name));
+    throw std::logic_error("form " + std::string(data_.name) + " has no timer " + std::string(name));
 }
 
 std::vector<Control*> Form::controlsIn(const Control* container) const {

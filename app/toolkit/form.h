@@ -21,20 +21,20 @@ class Application;
 
 class Form {
 public:
-    Form(Application& app, const FormSpec& spec);
+    Form(Application& app, const FormSpec& data);
     ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
     Application& app() const { return app_; }
-    const FormSpec& spec() const { return spec_; }
+    const FormSpec& data() const { return data_; }
 
     // The control of that name and kind; asking for a name the form data lacks is a programming error.
     template <typename T> T& control(std::string_view name) const {
         if (auto* found = dynamic_cast<T*>(find(name))) {
             return *found;
         }
-        throw std::logic_error("form " + std::string(spec_.name) + " has no control " + std::string(name) +
+        throw std::logic_error("form " + std::string(data_.name) + " has no control " + std::string(name) +
                                " of that kind");
     }
     Timer& timer(std::string_view name) const;
@@ -85,7 +85,7 @@ private:
     std::vector<Control*> tabOrder() const;
 
     Application& app_;
-    const FormSpec& spec_;
+    const FormSpec& data_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<std::unique_ptr<Timer>> timers_;
     std::unique_ptr<WindowPeer> peer_;

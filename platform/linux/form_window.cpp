@@ -49,8 +49,8 @@ Qt::WindowFlags flagsFor(const FormSpec& data) {
 // --- FormWidget -------------------------------------------------------------------------------------
 
 FormWidget::FormWidget(Form& form, ToolkitDriver& driver)
-    : QWidget(nullptr, flagsFor(form.spec())), form_(form), driver_(driver) {
-    const FormSpec& data = form.spec();
+    : QWidget(nullptr, flagsFor(form.data())), form_(form), driver_(driver) {
+    const FormSpec& data = form.data();
     setWindowTitle(QString::fromUtf8(data.caption.data(), static_cast<qsizetype>(data.caption.size())));
     if (data.icon != nullptr) {
         setWindowIcon(QIcon(QPixmap::fromImage(qtImage(*data.icon))));
@@ -119,7 +119,7 @@ std::unique_ptr<ControlPeer> FormWindowPeer::createControl(Control& control) {
         }
         container = found->second;
     }
-    std::unique_ptr<WidgetPeer> peer = makeControlPeer(control, *container, form_.spec(), driver_);
+    std::unique_ptr<WidgetPeer> peer = makeControlPeer(control, *container, form_.data(), driver_);
     if (peer != nullptr) {
         QWidget* widget = peer->widget();
         widget_->addControl(*widget, control);
@@ -156,7 +156,7 @@ void FormWindowPeer::controlsCreated() {
 
 void FormWindowPeer::showOuterSize(int widthTwips, int heightTwips) {
     // The program sets the outer size; the window system draws its own frame around the client area.
-    const FormSpec& data = form_.spec();
+    const FormSpec& data = form_.data();
     const int clientWidth = widthTwips - 2 * data.frameAllowance;
     const int clientHeight = heightTwips - data.captionAllowance - data.frameAllowance;
     widget_->setFixedSize(std::max(1, pixels(clientWidth)), std::max(1, pixels(clientHeight)));
@@ -189,7 +189,7 @@ void FormWindowPeer::showVisible(bool visible) {
         widget_->hide();
         return;
     }
-    if (!shownOnce_ && !positioned_ && form_.spec().startPosition == StartPosition::CenterScreen) {
+    if (!shownOnce_ && !positioned_ && form_.data().startPosition == StartPosition::CenterScreen) {
         centreOnScreen();
     }
     shownOnce_ = true;

@@ -40,7 +40,7 @@ void WinControl::makeNameLabel() {
     // control by the static text that precedes it in z-order; the label the user sees beside it may come
     // after it in the form data, so a hidden static with that label's text goes right before the control,
     // the documented way to name a control that has no caption of its own.
-    const std::string_view name = toolkit::labelledName(window_.form().spec(), control_.row());
+    const std::string_view name = toolkit::labelledName(window_.form().data(), control_.row());
     if (name.empty()) {
         return;
     }
@@ -77,7 +77,7 @@ HFONT WinControl::rowFont() const {
         return window_.font(*row.font);
     }
     // A frame without a font of its own takes the window's; every other control the toolkit's default.
-    return window_.font(row.kind == toolkit::ControlKind::Frame ? window_.form().spec().font
+    return window_.font(row.kind == toolkit::ControlKind::Frame ? window_.form().data().font
                                                                 : toolkit::Font{});
 }
 

@@ -20,28 +20,28 @@ namespace {
 
 constexpr int programIconId = 1;
 
-bool borderless(const toolkit::FormSpec& spec) {
-    return spec.border == toolkit::BorderStyle::None;
+bool borderless(const toolkit::FormSpec& data) {
+    return data.border == toolkit::BorderStyle::None;
 }
 
-DWORD styleFor(const toolkit::FormSpec& spec) {
-    if (borderless(spec)) {
+DWORD styleFor(const toolkit::FormSpec& data) {
+    if (borderless(data)) {
         return WS_POPUP;
     }
     // A fixed single border: the user cannot drag it to resize.
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-    if (spec.minButton) {
+    if (data.minButton) {
         style |= WS_MINIMIZEBOX;
     }
-    if (spec.maxButton) {
+    if (data.maxButton) {
         style |= WS_MAXIMIZEBOX;
     }
     return style;
 }
 
-DWORD exStyleFor(const toolkit::FormSpec& spec) {
-    DWORD exStyle = spec.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
-    if (borderless(spec)) {
+DWORD exStyleFor(const toolkit::FormSpec& data) {
+    DWORD exStyle = data.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+    if (borderless(data)) {
         // A borderless form is an indicator: above every ordinary window, never taking the focus.
         exStyle |= WS_EX_TOPMOST | WS_EX_NOACTIVATE;
     }
@@ -55,15 +55,15 @@ COLORREF colour(toolkit::Rgb rgb) {
 } // namespace
 
 WinWindow::WinWindow(WinPlatform& platform, toolkit::Form& form)
-    : platform_(platform), form_(form), style_(styleFor(form.spec())), exStyle_(exStyleFor(form.spec())),
-      backBrush_(::CreateSolidBrush(colour(form.spec().backColor))) {
-    const std::wstring caption = widen(form.spec().caption);
+    : platform_(platform), form_(form), style_(styleFor(form.data())), exStyle_(exStyleFor(form.data())),
+      backBrush_(::CreateSolidBrush(colour(form.data().backColor))) {
+    const std::wstring caption = widen(form.data().caption);
     // The window procedure keeps the handle from the first message on (hwnd_ is set there).
     HWND made =
         ::CreateWindowExW(exStyle_, formClassName, caption.c_str(), style_, CW_USEDEFAULT, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, platform.instance(), this);
     if (made == nullptr) {
-        throw std::runtime_error("cannot create the window " + std::string(form.spec().name));
+        throw std::runtime_error("cannot create the window " + std::string(form.data().name));
     }
     if (hwnd_.get() != made) {
         hwnd_.reset(made);
@@ -91,7 +91,7 @@ HINSTANCE WinWindow::instance() const {
 }
 
 void WinWindow::setIcons() {
-    if (form_.spec().icon == nullptr) {
+    if (form_.data().icon == nullptr) {
         return;
     }
     // The window's icon is the program file's own (made from the same picture), at the system's sizes.
@@ -151,7 +151,7 @@ void WinWindow::controlsCreated() {
 }
 
 int WinWindow::controlId(const toolkit::Control& control) const {
-    return 1000 + static_cast<int>(&control.row() - form_.spec().controls.data());
+    return 1000 + static_cast<int>(&control.row() - form_.data().controls.data());
 }
 
 void WinWindow::registerControl(HWND native, WinControl& peer) {
@@ -185,7 +185,7 @@ HFONT WinWindow::font(const toolkit::Font& font) {
 }
 
 COLORREF WinWindow::backColor() const {
-    return colour(form_.spec().backColor);
+    return colour(form_.data().backColor);
 }
 
 void WinWindow::showOuterSize(int widthTwips, int heightTwips) {
@@ -195,9 +195,9 @@ void WinWindow::showOuterSize(int widthTwips, int heightTwips) {
 }
 
 void WinWindow::applyOuterSize() {
-    const toolkit::FormSpec& spec = form_.spec();
-    const int clientWidth = std::max(0, widthTwips_ - 2 * spec.frameAllowance);
-    const int clientHeight = std::max(0, heightTwips_ - spec.captionAllowance - spec.frameAllowance);
+    const toolkit::FormSpec& data = form_.data();
+    const int clientWidth = std::max(0, widthTwips_ - 2 * data.frameAllowance);
+    const int clientHeight = std::max(0, heightTwips_ - data.captionAllowance - data.frameAllowance);
     const RECT outer = outerRectForClient(twipsToPixels(clientWidth, dpi_), twipsToPixels(clientHeight, dpi_),
                                           style_, exStyle_, dpi_);
     const int width = outer.right - outer.left;
@@ -243,7 +243,7 @@ void WinWindow::showVisible(bool visible) {
         ::ShowWindow(hwnd_.get(), SW_HIDE);
         return;
     }
-    if (!placed_ && form_.spec().startPosition == toolkit::StartPosition::CenterScreen) {
+    if (!placed_ && form_.data().startPosition == toolkit::StartPosition::CenterScreen) {
         // Centred as it first shows, at the height it shows with.
         centreOnScreen();
     }
