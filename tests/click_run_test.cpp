@@ -9,6 +9,17 @@
 using namespace tavrel;
 using namespace tavrel::testing;
 
+namespace {
+
+// Each button's press and release flags.
+struct ButtonCase {
+    const char* button;
+    std::uint32_t down, up;
+};
+constexpr ButtonCase buttonCases[]{{"Left", 2, 4}, {"Right", 8, 16}, {"Middle", 32, 64}};
+
+} // namespace
+
 TEST(clickRun, startMinimisesShowsTheIndicatorAndLocksTheSettings) {
     SimSession s;
     s.click("cmdStart");
@@ -55,11 +66,7 @@ TEST(clickRun, stopUndoesTheStartAndNoClickFollows) {
 }
 
 TEST(clickRun, eachButtonPressesItsOwnFlags) {
-    struct Case {
-        const char* button;
-        std::uint32_t down, up;
-    };
-    for (const Case& c : {Case{"Left", 2, 4}, Case{"Right", 8, 16}, Case{"Middle", 32, 64}}) {
+    for (const ButtonCase& c : buttonCases) {
         SimSession s;
         s.pick("Combo1", c.button);
         s.click("cmdStart");
@@ -156,11 +163,7 @@ TEST(stopAfter, runUntilStoppedIgnoresTheLimits) {
 }
 
 TEST(doubleClick, fourEventsWithAHundredMsPauseThatHoldsUpEveryOtherTimer) {
-    struct Case {
-        const char* button;
-        std::uint32_t down, up;
-    };
-    for (const Case& c : {Case{"Middle", 32, 64}, Case{"Right", 8, 16}, Case{"Left", 2, 4}}) {
+    for (const ButtonCase& c : buttonCases) {
         SimSession s;
         s.pick("Combo1", c.button);
         s.pick("Combo2", "Double click");

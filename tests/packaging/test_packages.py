@@ -27,6 +27,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "win"))
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 import pe_file  # noqa: E402
+from check_results import Results  # noqa: E402
 
 ICON_SIZES = (16, 32, 48, 256)
 DEB_FILES = {"/usr/bin/tavrel", "/usr/share/applications/tavrel.desktop"} | {
@@ -34,22 +35,6 @@ DEB_FILES = {"/usr/bin/tavrel", "/usr/share/applications/tavrel.desktop"} | {
 ZIP_FILES = {"README.txt", "tavrel-x86.exe", "tavrel-x64.exe"}
 APT = ["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=120"]
 FIGURES = []
-
-
-class Results:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what, detail=""):
-        if ok:
-            self.passed += 1
-            print("ok     " + what)
-        else:
-            self.failed += 1
-            print("FAILED " + what + (": " + str(detail) if detail != "" else ""))
-        sys.stdout.flush()
-        return ok
 
 
 def run(*command, timeout=60):

@@ -15,6 +15,7 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pe_file  # noqa: E402
+from check_results import Results  # noqa: E402
 from wine_session import WineSession, wait_until  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -29,22 +30,6 @@ LABELLED = {"Combo3": "Preset:", "Text1": "MM", "Text2": "SS", "Text3": "S/10", 
             "Text6": "Hours", "Text7": "Minutes"}
 OWN_CAPTION = {"cmdStart": "Start", "Option1": "Run untill stoped", "Option2": "Stop after",
                "Check1": "Remind me before 5 minutes", "cmdStartShtdwnTimer": "Start"}
-
-
-class Results:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what, detail=""):
-        if ok:
-            self.passed += 1
-            print("ok     " + what)
-        else:
-            self.failed += 1
-            print("FAILED " + what + (": " + str(detail) if detail != "" else ""))
-        sys.stdout.flush()
-        return ok
 
 
 def exe(build, *parts):
