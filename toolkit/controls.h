@@ -15,6 +15,7 @@ public:
     Label(Form& form, const ControlRow& row) : Control(form, row), caption_(row.caption) {}
     const std::string& Caption() const { return caption_; }
     void setCaption(std::string caption);
+    // The user clicks the label: the pointer decides when (pointer_input.h).
     void userClick();
 
     std::function<void()> onClick;

@@ -5,6 +5,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/form_data.h"
 #include "toolkit/peers.h"
+#include "toolkit/pointer_input.h"
 #include "toolkit/timer.h"
 
 #include <functional>
@@ -74,6 +75,9 @@ public:
     // Tab (or Shift+Tab): the next control in the tab order that can take the focus.
     void userTab(bool forward = true);
 
+    // --- the pointer, as the window's peer reports it ---
+    PointerInput& pointer() { return pointer_; }
+
     // --- the user's window actions ---
     void userClose(); // the close box, the system menu, the task list, the session ending
     void userSetWindowState(WindowState state);
@@ -98,6 +102,7 @@ private:
     WindowState windowState_ = WindowState::Normal;
     const Image* picture_;
     Control* focused_ = nullptr;
+    PointerInput pointer_{*this};
 };
 
 } // namespace tavrel::toolkit

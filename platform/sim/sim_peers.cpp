@@ -1,5 +1,6 @@
 #include "platform/sim/sim_peers.h"
 
+#include "toolkit/controls.h"
 #include "toolkit/form.h"
 
 #include <stdexcept>
@@ -9,6 +10,23 @@ namespace tavrel::sim {
 
 void SimControlPeer::takeFocus() {
     window_.setFocusedName(control_.name());
+}
+
+void SimControlPeer::nativeClick() {
+    using toolkit::ControlKind;
+    switch (control_.kind()) {
+    case ControlKind::CommandButton:
+        static_cast<toolkit::CommandButton&>(control_).userClick();
+        break;
+    case ControlKind::OptionButton:
+        static_cast<toolkit::OptionButton&>(control_).userClick();
+        break;
+    case ControlKind::CheckBox:
+        static_cast<toolkit::CheckBox&>(control_).userClick();
+        break;
+    default:
+        break;
+    }
 }
 
 std::unique_ptr<toolkit::ControlPeer> SimWindowPeer::createControl(toolkit::Control& control) {

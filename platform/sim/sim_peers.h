@@ -24,6 +24,11 @@ public:
     void showValue(int value) override { value_ = value; }
     void takeFocus() override;
 
+    // What the native control itself does with a press and release of the left button that the toolkit
+    // let through to it: a command button, option button or check box is clicked; a box or a list has
+    // nothing more to do.
+    void nativeClick();
+
     toolkit::Control& control() const { return control_; }
     const std::string& caption() const { return caption_; }
     bool enabled() const { return enabled_; }

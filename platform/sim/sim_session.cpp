@@ -4,7 +4,6 @@
 #include "toolkit/form.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace tavrel::sim {
@@ -79,58 +78,36 @@ Control& SimSession::userTarget(std::string_view name) {
     return control;
 }
 
-void SimSession::click(std::string_view name) {
+void SimSession::pressAndRelease(std::string_view name, PointerButton button, bool secondOfDouble) {
     Control& control = userTarget(name);
-    if (auto* button = dynamic_cast<CommandButton*>(&control)) {
-        button->userClick();
-    } else if (auto* option = dynamic_cast<OptionButton*>(&control)) {
-        option->userClick();
-    } else if (auto* check = dynamic_cast<CheckBox*>(&control)) {
-        check->userClick();
-    } else if (auto* label = dynamic_cast<Label*>(&control)) {
-        label->userClick();
-    } else {
-        focus(name);
+    PointerInput& pointer = control.form().pointer();
+    const bool reachesControl = pointer.press(&control, button, secondOfDouble);
+    pointer.release(&control, button);
+    if (reachesControl && button == PointerButton::Left) {
+        mainPeer().control(name).nativeClick();
     }
+}
+
+void SimSession::click(std::string_view name) {
+    pressAndRelease(name, PointerButton::Left, false);
 }
 
 void SimSession::doubleClick(std::string_view name) {
-    Control& control = userTarget(name);
-    if (auto* label = dynamic_cast<Label*>(&control)) {
-        label->userClick();
-    } else if (dynamic_cast<CommandButton*>(&control) != nullptr ||
-               dynamic_cast<OptionButton*>(&control) != nullptr ||
-               dynamic_cast<CheckBox*>(&control) != nullptr) {
-        click(name);
-        click(name);
-    } else {
-        focus(name);
-    }
+    pressAndRelease(name, PointerButton::Left, false);
+    pressAndRelease(name, PointerButton::Left, true);
 }
 
 void SimSession::rightClick(std::string_view name) {
-    if (auto* box = dynamic_cast<TextBox*>(&userTarget(name))) {
-        focus(box->name());
-    }
+    pressAndRelease(name, PointerButton::Right, false);
 }
 
 void SimSession::middleClick(std::string_view name) {
-    if (auto* box = dynamic_cast<TextBox*>(&userTarget(name))) {
-        focus(box->name());
-    }
+    pressAndRelease(name, PointerButton::Middle, false);
 }
 
 void SimSession::wheel(std::string_view name, int notches) {
-    auto* list = dynamic_cast<ComboBox*>(&userTarget(name));
-    if (list == nullptr || program_.frmMain().focused() != list) {
-        return;
-    }
-    for (int notch = 0; notch < std::abs(notches); ++notch) {
-        const int next = list->ListIndex() + (notches > 0 ? -1 : 1);
-        if (next >= 0 && next < list->ListCount()) {
-            list->userPick(next);
-        }
-    }
+    Control& control = userTarget(name);
+    control.form().pointer().wheel(&control, notches * wheelDeltaPerNotch);
 }
 
 void SimSession::key(Key key) {

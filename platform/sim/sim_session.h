@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "platform/sim/sim_platform.h"
 #include "toolkit/application.h"
+#include "toolkit/pointer_input.h"
 
 #include <string>
 #include <string_view>
@@ -23,23 +24,20 @@ public:
     long long nowMs() const;
 
     // --- the user's actions on the main window ---
-    void click(std::string_view control);                         // a button, option, check box or label
+    // The pointer's buttons and wheel are reported to the toolkit as a native window system reports
+    // them; the toolkit decides what they do (which press focuses what, what a label and the wheel do).
+    void click(std::string_view control);                         // a press and release of the left button
     void type(std::string_view box, std::string_view characters); // clicks into the box and types
     void backspace(std::string_view box, int count);
     void paste(std::string_view box, std::string text); // replaces the whole text at once
     void focus(std::string_view control);               // clicks into a control (Validate may refuse)
     void tab(bool forward = true);
     void pick(std::string_view list, std::string_view item);
-    // A double click: a label's Click once (its second click is a double click, not a Click), a button,
-    // option button or check box clicked twice, a box or list given the focus (a list opens and closes
-    // without a pick).
+    // Two presses and releases, the second press the second of a double click.
     void doubleClick(std::string_view control);
-    // A right click: a box takes the focus (its own context menu opens); other controls ignore it.
     void rightClick(std::string_view control);
-    // A middle click: a box takes the focus; other controls ignore it.
     void middleClick(std::string_view control);
-    // The wheel over a control: only the list that has the focus takes it, one item per notch
-    // (positive notches go up the list); at either end it stays.
+    // The wheel over a control, positive notches away from the user.
     void wheel(std::string_view control, int notches);
     // Keys where the focus is. Space presses the focused button, option button or check box; the arrow
     // keys pick in the focused list; Enter and Esc do nothing; Alt+F4 closes the window.
@@ -75,6 +73,7 @@ public:
 private:
     SimWindowPeer& mainPeer() const;
     toolkit::Control& userTarget(std::string_view control); // the control, its window activated
+    void pressAndRelease(std::string_view control, toolkit::PointerButton button, bool secondOfDouble);
 
     SimPlatform platform_;
     toolkit::Application app_;
