@@ -76,6 +76,16 @@ TEST(PointerInput, pressOnADisabledControl_isUsedUp) {
     EXPECT_EQ(s.focused(), "cmdStart");
 }
 
+TEST(PointerInput, release_isUsedUpWhenItsPressWas) {
+    SimSession s;
+    EXPECT_FALSE(pointer(s).press(&control(s, "cmdStart"), PointerButton::Middle));
+    EXPECT_TRUE(pointer(s).press(&control(s, "Text2"), PointerButton::Left));
+    EXPECT_FALSE(pointer(s).release(&control(s, "Text2"), PointerButton::Middle));
+    EXPECT_TRUE(pointer(s).release(&control(s, "Text2"), PointerButton::Left));
+    // a release with no press of its own (the press went to another program) reaches the control
+    EXPECT_TRUE(pointer(s).release(&control(s, "Text2"), PointerButton::Right));
+}
+
 TEST(PointerInput, labelClick_needsTheReleaseOverTheSameLabel) {
     SimSession s;
     pointer(s).press(&control(s, "Label3"), PointerButton::Left);

@@ -3,11 +3,26 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace tavrel::toolkit {
 
+namespace {
+
+std::size_t indexOf(PointerButton button) {
+    return static_cast<std::size_t>(button);
+}
+
+} // namespace
+
 bool PointerInput::press(Control* under, PointerButton button, bool secondOfDouble) {
+    const bool reachesControl = decidePress(under, button, secondOfDouble);
+    pressUsedUp_[indexOf(button)] = !reachesControl;
+    return reachesControl;
+}
+
+bool PointerInput::decidePress(Control* under, PointerButton button, bool secondOfDouble) {
     pressedLabel_ = nullptr;
     if (under == nullptr) {
         return true;
@@ -36,11 +51,13 @@ bool PointerInput::press(Control* under, PointerButton button, bool secondOfDoub
     return form_.userFocus(*under);
 }
 
-void PointerInput::release(Control* under, PointerButton button) {
+bool PointerInput::release(Control* under, PointerButton button) {
+    const bool reachesControl = !std::exchange(pressUsedUp_[indexOf(button)], false);
     Control* pressed = std::exchange(pressedLabel_, nullptr);
     if (button == PointerButton::Left && pressed != nullptr && pressed == under) {
         static_cast<Label*>(pressed)->userClick();
     }
+    return reachesControl;
 }
 
 void PointerInput::wheel(Control* under, int delta) {

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -62,7 +63,7 @@ QString qtText(std::string_view text) {
 
 class LabelPeer : public WidgetPeer {
 public:
-    LabelPeer(ClickableLabel& label, const Control& control, bool autoSize)
+    LabelPeer(QLabel& label, const Control& control, bool autoSize)
         : WidgetPeer(label, control), label_(&label), autoSize_(autoSize) {}
     void showCaption(std::string_view caption) override {
         if (label_) {
@@ -74,7 +75,7 @@ public:
     }
 
 private:
-    QPointer<ClickableLabel> label_;
+    QPointer<QLabel> label_;
     bool autoSize_;
 };
 
@@ -152,9 +153,10 @@ void place(QWidget& widget, const ControlRow& row, const Font& defaultFont) {
     widget.setFont(qtFont(row.font.value_or(defaultFont)));
 }
 
-std::unique_ptr<WidgetPeer> makeLabel(Label& label, QWidget& container, ToolkitDriver& driver) {
+// A label's Click comes from the pointer's press and release on it, which the toolkit takes at the window.
+std::unique_ptr<WidgetPeer> makeLabel(const Label& label, QWidget& container) {
     const ControlRow& row = label.row();
-    auto* widget = childOf<ClickableLabel>(container);
+    auto* widget = childOf<QLabel>(container);
     place(*widget, row, Font{});
     widget->setTextFormat(Qt::PlainText);
     widget->setAlignment(Qt::AlignTop | (row.alignRight ? Qt::AlignRight : Qt::AlignLeft));
@@ -171,7 +173,6 @@ std::unique_ptr<WidgetPeer> makeLabel(Label& label, QWidget& container, ToolkitD
     if (row.foreColor) {
         applyForeColor(*widget, QPalette::WindowText, *row.foreColor);
     }
-    widget->onClick = [&driver, &label] { driver.report([&label] { label.userClick(); }); };
     return std::make_unique<LabelPeer>(*widget, label, row.autoSize);
 }
 
@@ -251,7 +252,7 @@ std::unique_ptr<WidgetPeer> makeKindPeer(Control& control, QWidget& container, c
                                          ToolkitDriver& driver) {
     switch (control.kind()) {
     case ControlKind::Label:
-        return makeLabel(static_cast<Label&>(control), container, driver);
+        return makeLabel(static_cast<Label&>(control), container);
     case ControlKind::TextBox:
         return makeTextBox(static_cast<TextBox&>(control), container, driver);
     case ControlKind::ComboBox:

@@ -29,6 +29,10 @@ void WinComboBox::place(UINT dpi) {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+bool WinComboBox::popupOpen() const {
+    return ::SendMessageW(hwnd(), CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
 void WinComboBox::showListIndex(int index) {
     ProgramChange change(*this);
     ::SendMessageW(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -53,7 +57,7 @@ void WinComboBox::onCommand(WORD code) {
         }
         break;
     case CBN_SELCHANGE:
-        // The closed list changed with the arrow keys, a typed letter or the wheel: a pick at once.
+        // The closed list changed with the arrow keys or a typed letter: a pick at once.
         if (!dropped_ && currentIndex() != combo_.ListIndex()) {
             reportPick();
         }

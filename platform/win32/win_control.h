@@ -42,6 +42,8 @@ public:
     virtual HBRUSH onCtlColor(HDC /*dc*/) { return nullptr; }
     // Places the control and sets its font for the DPI (at creation and when the DPI changes).
     virtual void place(UINT dpi);
+    // Whether a drop-down of the control's own is open (it then has the pointer and the wheel).
+    virtual bool popupOpen() const { return false; }
     // The window that holds the controls inside this one: frames only.
     virtual HWND containerHandle() const { return nullptr; }
 

@@ -7,7 +7,8 @@ namespace tavrel::win32 {
 namespace {
 
 DWORD labelStyle(const toolkit::ControlRow& row) {
-    // SS_NOTIFY: clicks are reported. SS_NOPREFIX: an ampersand is shown, not taken as a mnemonic.
+    // SS_NOTIFY: the pointer's messages come to the label instead of passing through to what lies
+    // behind it. SS_NOPREFIX: an ampersand is shown, not taken as a mnemonic.
     DWORD style = SS_NOTIFY | SS_NOPREFIX;
     if (row.alignRight) {
         style |= SS_RIGHT;
@@ -71,12 +72,6 @@ void WinLabel::repaintBehind() {
     ::GetWindowRect(hwnd(), &box);
     ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&box), 2);
     ::RedrawWindow(parent, &box, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void WinLabel::onCommand(WORD code) {
-    if (code == STN_CLICKED && !programIsChanging()) {
-        label_.userClick();
-    }
 }
 
 HBRUSH WinLabel::onCtlColor(HDC dc) {

@@ -1,7 +1,8 @@
 #pragma once
-// A label: a static text control that reports the user's click. It shows its caption exactly (no
-// mnemonic), in its own font and colours; a transparent label paints no background and shows what lies
-// behind it; an auto-size label takes the size of its one-line text from its fixed top-left corner.
+// A label: a static text control whose clicks the toolkit makes of the pointer's press and release on it.
+// It shows its caption exactly (no mnemonic), in its own font and colours; a transparent label paints no
+// background and shows what lies behind it; an auto-size label takes the size of its one-line text from
+// its fixed top-left corner.
 #include "platform/win32/win_control.h"
 #include "toolkit/controls.h"
 
@@ -12,7 +13,6 @@ public:
     WinLabel(WinWindow& window, toolkit::Label& label);
 
     void showCaption(std::string_view caption) override;
-    void onCommand(WORD code) override;
     HBRUSH onCtlColor(HDC dc) override;
     void place(UINT dpi) override;
 

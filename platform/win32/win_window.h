@@ -58,8 +58,8 @@ public:
     // --- for the message loop and the frames ---
     // The control whose native window is, or holds, the given one.
     WinControl* controlOf(HWND native) const;
-    // Handles Tab and a click into a control before the native control sees them; true when the message
-    // is used up.
+    // Hands Tab and the pointer's buttons and wheel to the toolkit before the native control sees them;
+    // true when the message is used up.
     bool preTranslate(const MSG& message);
     // Messages a control sends its parent (notifications, colours), from the window or from a frame.
     std::optional<LRESULT> fromChild(UINT message, WPARAM wParam, LPARAM lParam);
@@ -73,7 +73,8 @@ private:
     void centreOnScreen();
     void restoreFocus();
     void tab(bool forward);
-    bool clickMayFocus(WinControl& peer);
+    bool pointerMessage(const MSG& message);
+    toolkit::Control* controlUnder(HWND native) const; // null: none of this window's controls
     void changeDpi(UINT dpi, const RECT& suggested);
     void setIcons();
 

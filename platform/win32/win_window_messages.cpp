@@ -124,32 +124,8 @@ bool WinWindow::preTranslate(const MSG& message) {
             return true;
         }
         return false;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (WinControl* peer = controlOf(message.hwnd)) {
-            return !clickMayFocus(*peer);
-        }
-        return false;
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        // The right and middle buttons focus only a text box (the right one for its context menu);
-        // buttons and lists ignore them.
-        if (WinControl* peer = controlOf(message.hwnd);
-            peer != nullptr && peer->control().kind() == toolkit::ControlKind::TextBox) {
-            return !clickMayFocus(*peer);
-        }
-        return false;
-    case WM_MOUSEWHEEL:
-        // Only the list that has the focus takes the wheel; the system may send it to the one under the
-        // pointer.
-        if (WinControl* peer = controlOf(message.hwnd);
-            peer != nullptr && peer->control().kind() == toolkit::ControlKind::ComboBox &&
-            form_.focused() != &peer->control()) {
-            return true;
-        }
-        return false;
     default:
-        return false;
+        return pointerMessage(message);
     }
 }
 
@@ -164,15 +140,6 @@ void WinWindow::tab(bool forward) {
             ::SendMessageW(peer->hwnd(), EM_SETSEL, 0, -1);
         }
     }
-}
-
-bool WinWindow::clickMayFocus(WinControl& peer) {
-    toolkit::Control& control = peer.control();
-    if (!control.takesFocus() || !control.acceptsUser() || form_.focused() == &control) {
-        return true;
-    }
-    // The box that has the focus is validated first; when it refuses, the click is swallowed.
-    return form_.userFocus(control);
 }
 
 } // namespace tavrel::win32
