@@ -52,9 +52,9 @@ protected:
         for (int presses = 0; presses < 20 && !focusIn(name); ++presses) {
             const std::string before = focused();
             if (backwards) {
-                input_->shifted("Tab");
+                input().shifted("Tab");
             } else {
-                input_->tap("Tab");
+                input().tap("Tab");
             }
             waitUntil([&] { return focused() != before && focusIn(focused()); }, 2s);
         }
@@ -137,7 +137,7 @@ TEST_F(KeyboardAndScreenReader, keyboardOnly_tabToTheListDownPicksTheNextPreset_
     auto& presets = static_cast<QComboBox&>(widget("Combo3"));
     ASSERT_EQ(presets.currentText(), "Normal");
 
-    input_->tap("Down");
+    input().tap("Down");
     ASSERT_TRUE(waitUntil([&] { return textOf("Text3") == "5"; })) << "Down did not pick the next preset";
     EXPECT_EQ(main().control<ComboBox>("Combo3").ListIndex(), 3);
     EXPECT_EQ(presets.currentText(), "Fast");
@@ -148,13 +148,13 @@ TEST_F(KeyboardAndScreenReader, keyboardOnly_tabToTheListDownPicksTheNextPreset_
 
     // Back past the interval boxes to Start, which comes just before Text1 in the tab order.
     ASSERT_TRUE(tabTo("cmdStart", true)) << "Shift+Tab stopped in " << focused();
-    input_->tap("space");
+    input().tap("space");
     ASSERT_TRUE(waitUntil([&] { return running(); })) << "Space on Start did not start a run";
     EXPECT_EQ(accessibleName(widget("cmdStart")), "Stop") << "the button's name follows its caption";
-    EXPECT_TRUE(program_->frmWorking().visible());
+    EXPECT_TRUE(program().frmWorking().visible());
 
     // The indicator as the screen shows it, both of its pictures four times as large, for the README.
-    QWidget& indicator = dynamic_cast<FormWindowPeer&>(*program_->frmWorking().peer()).widget();
+    QWidget& indicator = indicatorWidget();
     QScreen* screen = QGuiApplication::primaryScreen();
     if (waitUntil([&] { return indicator.isVisible(); }) && screen != nullptr) {
         const auto grab = [&] { return screen->grabWindow(0, 0, 0, 20, 20).toImage(); };

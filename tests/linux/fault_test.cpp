@@ -33,7 +33,7 @@ TEST_F(ProgramOnX, homePageLink_openerMissing_minimisesAndReportsNothing) {
     EXPECT_TRUE(minimised) << "the main window was not minimised";
     EXPECT_EQ(main().windowState(), WindowState::Minimized);
     EXPECT_FALSE(reportedSomething(standardError)) << standardError;
-    EXPECT_FALSE(app_->ended());
+    EXPECT_FALSE(app().ended());
 }
 
 // Every system program is a stand-in, or a path where nothing is.
@@ -86,7 +86,7 @@ TEST_P(CountdownEnd, lastMinute_startsTheStandInOrNothing_endsDisarmedWithoutRep
     EXPECT_FALSE(widget("Label21").isVisible());
     EXPECT_TRUE(widget("Text6").isEnabled());
     EXPECT_FALSE(reportedSomething(standardError)) << standardError;
-    EXPECT_FALSE(app_->ended());
+    EXPECT_FALSE(app().ended());
     if (GetParam().standInPresent) {
         EXPECT_EQ(standIn_.arguments(), GetParam().started);
     } else {

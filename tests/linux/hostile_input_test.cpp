@@ -109,12 +109,12 @@ protected:
     void enter(const HostileText& text) {
         const std::string box = GetParam().name;
         for (int attempt = 0; attempt < 3 && textOf(box) != text.kept; ++attempt) {
-            input_->control("a");
+            input().control("a");
             if (text.entry == Entry::Pasted) {
                 QGuiApplication::clipboard()->setText(QString::fromStdString(text.input));
-                input_->control("v");
+                input().control("v");
             } else if (text.input.empty()) {
-                input_->tap("BackSpace");
+                input().tap("BackSpace");
             } else {
                 ASSERT_TRUE(typeText(text.input)) << "xdotool failed";
             }
@@ -124,7 +124,7 @@ protected:
 
     bool pointerOverLogAndF9Until(bool wantRunning) {
         const QPoint centre = log_.geometry().center();
-        input_->moveTo(centre.x(), centre.y());
+        input().moveTo(centre.x(), centre.y());
         return tapF9Until(wantRunning);
     }
 
@@ -141,13 +141,13 @@ TEST_P(HostileInput, eachText_keptAsEntered_focusLeavesOnTabOnlyWhenItReads) {
             << text.kept.size();
         EXPECT_TRUE(edit(box.name).text().toStdString() == text.kept) << "the screen shows another text";
 
-        input_->tap("Tab");
+        input().tap("Tab");
         if (text.reads) {
             ASSERT_TRUE(waitUntil([&] {
                 return focused() == box.nextInTabOrder && qtFocusIn(box.nextInTabOrder);
             })) << "a text that reads kept the focus; it is in "
                 << focused();
-            input_->shifted("Tab");
+            input().shifted("Tab");
             ASSERT_TRUE(waitUntil([&] { return focused() == box.name && qtFocusIn(box.name); }));
         } else {
             pump(150ms);
@@ -173,14 +173,14 @@ TEST_P(HostileInput, textThatDoesNotRead_f9Run_doesWhatTheProgramSays) {
         break;
     case BoxRole::Limit: {
         ShowCounter indicator;
-        dynamic_cast<FormWindowPeer&>(*program_->frmWorking().peer()).widget().installEventFilter(&indicator);
+        indicatorWidget().installEventFilter(&indicator);
         const QPoint centre = log_.geometry().center();
-        input_->moveTo(centre.x(), centre.y());
+        input().moveTo(centre.x(), centre.y());
         // The run lasts one tick, too short to be seen for sure: the indicator's showing counts it.
         for (int attempt = 0; attempt < 10 && indicator.shows == 0; ++attempt) {
-            input_->down("F9");
+            input().down("F9");
             pump(60ms);
-            input_->up("F9");
+            input().up("F9");
             waitUntil([&] { return indicator.shows > 0; }, 300ms);
         }
         ASSERT_GT(indicator.shows, 0) << "F9 never started a run";
@@ -226,10 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Ten thousand characters typed one key at a time: every one of them reaches the box.
 TEST_F(ProgramOnX, tenThousandTypedCharacters_allKept) {
     const std::string text = std::string(9999, '1') + "x";
-    input_->control("a");
+    input().control("a");
     ASSERT_TRUE(typeText(text));
     EXPECT_TRUE(waitUntil([&] { return textOf("Text1") == text; }, 30s)) << textOf("Text1").size() << " kept";
-    input_->tap("Tab");
+    input().tap("Tab");
     pump(150ms);
     EXPECT_EQ(focused(), "Text1");
 }

@@ -1,72 +1,40 @@
 #pragma once
-// The whole program on its Qt windows in this process, driven with real X input (XTest, xdotool) while
-// the toolkit's forms are read back: the focus, the texts, the heights and the run state as the program
-// holds them. The countdown's programs are never the system's: a test names stand-ins or missing paths.
-#include "app/program.h"
-#include "platform/linux/form_window.h"
-#include "platform/linux/qt_platform.h"
-#include "tests/linux/x_input.h"
-#include "toolkit/application.h"
-#include "toolkit/clock.h"
+// A test of the whole program on its Qt windows (program_under_test.h), with the steps the tests share:
+// the focus, the texts and the run state as the toolkit's forms hold them, and clicks, typing and F9
+// taps that repeat until the program shows their effect.
+#include "tests/linux/program_under_test.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace tavrel::linuxqt::testing {
 
-// The monotonic clock, which a test can move forward: the countdown's minutes pass in an instant, and
-// every timer sees the same jump (a jump over several periods delivers each timer once).
-class MovableClock : public toolkit::Clock {
-public:
-    toolkit::Instant now() const override {
-        return std::chrono::duration_cast<toolkit::Instant>(std::chrono::steady_clock::now() - start_) +
-               offset_;
-    }
-    void advance(toolkit::Duration by) { offset_ += by; }
-
-private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    toolkit::Duration offset_{};
-};
-
-// The Linux platform on that clock.
-class PlatformOnMovableClock : public QtPlatform {
-public:
-    PlatformOnMovableClock(_XDisplay& display, SystemPrograms programs)
-        : QtPlatform(display, std::move(programs)) {}
-    const toolkit::Clock& clock() const override { return clock_; }
-    MovableClock& movableClock() { return clock_; }
-
-private:
-    MovableClock clock_;
-};
-
-// Programs that do not exist: nothing real is ever started.
-SystemPrograms missingPrograms();
-
 class ProgramOnX : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
+    void TearDown() override { under_.reset(); }
 
     // The programs the desktop starts; a test that wants stand-ins overrides this.
     virtual SystemPrograms programs() const { return missingPrograms(); }
 
-    toolkit::Form& main() const { return program_->frmMain(); }
-    QWidget& mainWidget() const;
-    QWidget& widget(std::string_view name) const;
+    XInput& input() { return under_->input(); }
+    toolkit::Application& app() const { return under_->app(); }
+    app::Program& program() const { return under_->program(); }
+    toolkit::Form& main() const { return under_->main(); }
+    QWidget& mainWidget() const { return under_->mainWidget(); }
+    QWidget& indicatorWidget() const { return under_->indicatorWidget(); }
+    QWidget& widget(std::string_view name) const { return under_->widget(name); }
     QLineEdit& edit(std::string_view name) const { return static_cast<QLineEdit&>(widget(name)); }
     std::string textOf(std::string_view name) const;
     std::string focused() const;
     bool qtFocusIn(std::string_view name) const;
     bool running() const;
 
-    void clickOn(QWidget& target);
+    void clickOn(QWidget& target) { under_->clickOn(target); }
     void clickOn(std::string_view name) { clickOn(widget(name)); }
     // "more": the whole window, with the controls below the cut.
     bool expand();
@@ -78,13 +46,10 @@ protected:
     // between two polls is not seen, and no tap is seen twice.
     bool tapF9Until(bool wantRunning);
     // The toolkit's time jumps forward; the timers that fall due run as soon as the loop turns.
-    void advanceClock(toolkit::Duration by) { platform_->movableClock().advance(by); }
+    void advanceClock(toolkit::Duration by) { under_->platform().movableClock().advance(by); }
 
-    std::unique_ptr<XInput> input_;
-    std::chrono::steady_clock::time_point lastClick_{};
-    std::unique_ptr<PlatformOnMovableClock> platform_;
-    std::unique_ptr<toolkit::Application> app_;
-    std::unique_ptr<app::Program> program_;
+private:
+    std::unique_ptr<ProgramUnderTest> under_;
 };
 
 } // namespace tavrel::linuxqt::testing

@@ -33,7 +33,7 @@ TEST_F(ProgramOnX, startUp_collapsedWithFocusInText1) {
     EXPECT_EQ(static_cast<QLabel&>(widget("Label3")).text(), "more");
     EXPECT_EQ(static_cast<QComboBox&>(widget("Combo3")).currentText(), "Normal");
     EXPECT_EQ(static_cast<QLineEdit&>(widget("Text2")).text(), "1");
-    EXPECT_FALSE(program_->frmWorking().visible());
+    EXPECT_FALSE(program().frmWorking().visible());
 }
 
 TEST_F(ProgramOnX, fonts_tahomaWhereTheMachineHasIt) {
@@ -84,8 +84,8 @@ TEST_F(ProgramOnX, pickWithMouse_veryFastFillsTheBoxes) {
     QAbstractItemView& list = *combo.view();
     const QRect item = list.visualRect(list.model()->index(4, 0));
     const QPoint centre = list.viewport()->mapToGlobal(item.center());
-    input_->moveTo(centre.x(), centre.y());
-    input_->click();
+    input().moveTo(centre.x(), centre.y());
+    input().click();
     ASSERT_TRUE(waitUntil([&] { return main().control<TextBox>("Text3").Text() == "1"; }));
     EXPECT_EQ(combo.currentText(), "Very Fast");
     EXPECT_EQ(static_cast<QLineEdit&>(widget("Text2")).text(), "00");
@@ -100,7 +100,7 @@ TEST_F(ProgramOnX, tab_followsTheTabIndicesAndComesBack) {
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const std::string before = focused();
-        input_->tap("Tab");
+        input().tap("Tab");
         waitUntil([&] { return focused() != before && qtFocusIn(focused()); }, 2s);
         seen.push_back(focused());
     }
@@ -109,17 +109,17 @@ TEST_F(ProgramOnX, tab_followsTheTabIndicesAndComesBack) {
 
 TEST_F(ProgramOnX, invalidTextThenTab_focusStays_andF9StillRuns) {
     ASSERT_TRUE(waitUntil([&] { return qtFocusIn("Text1"); }));
-    input_->control("a");
-    input_->type("abc");
+    input().control("a");
+    input().type("abc");
     ASSERT_TRUE(waitUntil([&] { return main().control<TextBox>("Text1").Text() == "abc"; }));
-    input_->tap("Tab");
+    input().tap("Tab");
     pump(300ms);
     EXPECT_EQ(focused(), "Text1");
     EXPECT_TRUE(qtFocusIn("Text1"));
 
     // Disabling the box the user types in moves Qt's focus away; that must not run its Validate.
     ASSERT_TRUE(tapF9Until(true));
-    EXPECT_TRUE(program_->frmWorking().visible());
+    EXPECT_TRUE(program().frmWorking().visible());
     // The window system confirms the minimise a moment later; a state change it sent before may pass first.
     EXPECT_TRUE(waitUntil([&] { return main().windowState() == WindowState::Minimized; }));
     pump(400ms);
@@ -133,7 +133,7 @@ TEST_F(ProgramOnX, invalidTextThenTab_focusStays_andF9StillRuns) {
 
 TEST_F(ProgramOnX, indicator_twentyPixelsAtTheCornerWhileRunning) {
     ASSERT_TRUE(tapF9Until(true));
-    QWidget& indicator = dynamic_cast<FormWindowPeer&>(*program_->frmWorking().peer()).widget();
+    QWidget& indicator = indicatorWidget();
     ASSERT_TRUE(waitUntil([&] { return indicator.isVisible(); }));
     EXPECT_EQ(indicator.size(), QSize(20, 20));
     EXPECT_EQ(indicator.pos(), QPoint(0, 0));

@@ -3,17 +3,10 @@
 // the keys; the window manager's own requests for minimise, restore and close). The program's clicks and
 // commands are recorded, never made. Minutes pass by moving the toolkit's clock forward, so a countdown
 // scenario takes seconds.
-#include "app/program.h"
-#include "platform/linux/appearance.h"
-#include "platform/linux/control_peers.h"
-#include "platform/linux/form_window.h"
 #include "tests/conformance/driver_factory.h"
 #include "tests/conformance/recording_desktop.h"
 #include "tests/linux/on_display.h"
-#include "tests/linux/program_fixture.h"
-#include "tests/linux/x_input.h"
-#include "tests/linux/x_window_manager.h"
-#include "toolkit/application.h"
+#include "tests/linux/program_under_test.h"
 #include "toolkit/controls.h"
 
 #include <QAbstractButton>
@@ -21,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,43 +38,15 @@ using linuxqt::testing::waitUntil;
 class QtDriver : public Driver {
 public:
     QtDriver()
-        : input_(*testDisplay()), windowManager_(*testDisplay()),
-          platform_(std::make_unique<linuxqt::testing::PlatformOnMovableClock>(
-              *testDisplay(), linuxqt::testing::missingPrograms())) {
-        auto recorder = std::make_unique<RecordingDesktop>(platform_->x11Desktop(), platform_->clock());
-        recorder_ = recorder.get();
-        platform_->useDesktop(std::move(recorder));
-        app_ = std::make_unique<toolkit::Application>(*platform_);
-        platform_->attach(*app_);
-        program_ = std::make_unique<app::Program>(*app_);
-        platform_->start([this] { program_->start(); });
-        started_ = waitUntil([this] { return mainWidget().isActiveWindow(); });
-    }
-    ~QtDriver() override {
-        const bool ended = app_->ended();
-        program_.reset();
-        app_.reset();
-        platform_.reset();
-        other_.reset();
-        if (ended) {
-            // The program's end asked every event loop of the thread to leave, and Qt then leaves each
-            // new one at once; a turn of the application's own loop clears that for the next scenario.
-            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-            QCoreApplication::exec();
-        }
-        pump(50ms);
-        // Qt counts a press as the second of a double click across windows: the next scenario's first
-        // click on the same spot must not be one.
-        const auto doubleClickTime = std::chrono::milliseconds(QApplication::doubleClickInterval());
-        const auto since = std::chrono::steady_clock::now() - lastPress_;
-        if (since < doubleClickTime) {
-            pump(std::chrono::ceil<Ms>(doubleClickTime - since));
-        }
-    }
-    QtDriver(const QtDriver&) = delete;
-    QtDriver& operator=(const QtDriver&) = delete;
+        : under_(linuxqt::testing::missingPrograms(),
+                 [this](linuxqt::testing::PlatformOnMovableClock& platform) {
+                     auto recorder =
+                         std::make_unique<RecordingDesktop>(platform.x11Desktop(), platform.clock());
+                     recorder_ = recorder.get();
+                     return recorder;
+                 }) {}
 
-    bool started() const { return started_; }
+    bool started() const { return under_.started(); }
 
     Support supports(Capability capability) const override {
         switch (capability) {
@@ -94,10 +60,10 @@ public:
     Ms timingTolerance() const override { return 150ms; }
 
     void mark() override {
-        mark_ = platform_->clock().now();
+        mark_ = under_.platform().clock().now();
         passed_ = Ms(0);
     }
-    Ms now() override { return since(platform_->clock().now()); }
+    Ms now() override { return since(under_.platform().clock().now()); }
     // Real actions take real time; it counts toward the time the scenario lets pass. Long stretches
     // (beyond ten seconds, when no click run is going) move the toolkit's clock forward in jumps shorter
     // than a minute (a jump over several periods delivers a timer once), and the last second and a half
@@ -106,7 +72,7 @@ public:
         passed_ += time;
         while (passed_ - now() > 10s) {
             const Ms jump = std::min<Ms>(passed_ - now() - 1500ms, 30s);
-            platform_->movableClock().advance(jump);
+            under_.platform().movableClock().advance(jump);
             pump(150ms); // the F9 poll wakes the loop at least every 100 ms; the due timers run then
         }
         if (passed_ > now()) {
@@ -123,22 +89,21 @@ public:
         closeDroppedList(control);
     }
     void doubleClick(std::string_view control) override {
-        moveTo(pointOn(control));
+        under_.moveTo(pointOn(control), mainWidget());
         pump(30ms);
-        input_.click();
-        input_.click();
-        lastPress_ = std::chrono::steady_clock::now();
+        under_.click();
+        under_.click();
         pump(300ms);
         closeDroppedList(control);
     }
     void rightClick(std::string_view control) override { clickAt(pointOn(control), 3); }
     void middleClick(std::string_view control) override { clickAt(pointOn(control), 2); }
     void wheel(std::string_view control, int notches) override {
-        moveTo(pointOn(control));
+        under_.moveTo(pointOn(control), mainWidget());
         pump(50ms);
         for (int i = 0; i < std::abs(notches); ++i) {
-            input_.click(notches > 0 ? 4
-                                     : 5); // one button 4 (up) or 5 (down) event a notch, as a wheel sends
+            input().click(notches > 0 ? 4
+                                      : 5); // one button 4 (up) or 5 (down) event a notch, as a wheel sends
             pump(100ms);
         }
         pump(100ms);
@@ -146,27 +111,27 @@ public:
     void key(Key key, unsigned modifiers) override {
         const auto held = modifierKeys(modifiers);
         for (const char* m : held) {
-            input_.down(m);
+            input().down(m);
         }
-        input_.tap(keyName(key));
+        input().tap(keyName(key));
         for (auto m = held.rbegin(); m != held.rend(); ++m) {
-            input_.up(*m);
+            input().up(*m);
         }
         pump(200ms);
     }
     void tab() override {
-        input_.tap("Tab");
+        input().tap("Tab");
         pump(150ms);
     }
     void shiftTab() override {
-        input_.shifted("Tab");
+        input().shifted("Tab");
         pump(150ms);
     }
     void typeOver(std::string_view box, std::string_view text) override {
         click(box);
         waitUntil([&] { return focusedControl() == box; }, 2s);
-        input_.control("a");
-        input_.type(text);
+        input().control("a");
+        input().type(text);
         waitUntil([&] { return this->text(box) == text; }, 2s);
     }
     void pick(std::string_view list, std::string_view item) override {
@@ -188,7 +153,7 @@ public:
         QTimer::singleShot(300ms, [&] {
             waitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 2s);
             advance(openFor);
-            input_.tap("Escape");
+            input().tap("Escape");
             waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 2s);
             closed = true;
         });
@@ -200,16 +165,16 @@ public:
         const QWidget& window = mainWidget();
         const QRect frame = window.frameGeometry();
         const QPoint start(frame.center().x(), (frame.top() + window.geometry().top()) / 2);
-        moveTo(start);
+        under_.moveTo(start, window);
         pump(50ms);
-        input_.press(1);
+        input().press(1);
         constexpr int steps = 8;
         for (int i = 1; i <= steps; ++i) {
-            moveTo(start + QPoint(dxPixels * i / steps, dyPixels * i / steps));
+            under_.moveTo(start + QPoint(dxPixels * i / steps, dyPixels * i / steps), window);
             pump(30ms);
         }
         advance(heldFor);
-        input_.release(1);
+        input().release(1);
         pump(200ms);
     }
     void minimiseWindow() override {
@@ -224,7 +189,7 @@ public:
     }
     void closeWindow() override {
         windowManager_.close(mainWidget().winId());
-        waitUntil([&] { return app_->ended(); }, 2s);
+        waitUntil([&] { return under_.app().ended(); }, 2s);
     }
     void endSession() override {}
     void holdF9(Ms held, unsigned modifiers) override {
@@ -233,7 +198,7 @@ public:
             keys.emplace_back(m);
         }
         keys.emplace_back("F9");
-        input_.holdFor(keys, static_cast<int>(held.count()));
+        input().holdFor(keys, static_cast<int>(held.count()));
         // Taps repeated on a 100 ms beat would keep one phase against the 100 ms poll and might all fall
         // between two polls: the pause after each drifts.
         pump(held + 20ms + Ms(23 * (taps_++ % 4)));
@@ -256,7 +221,7 @@ public:
     }
 
     std::string text(std::string_view control) override {
-        if (app_->ended()) {
+        if (under_.app().ended()) {
             return {};
         }
         const toolkit::Control& found = *main().find(control);
@@ -277,7 +242,7 @@ public:
     bool enabled(std::string_view control) override { return widget(control).isEnabled(); }
     bool visible(std::string_view control) override { return widget(control).isVisible(); }
     std::string focusedControl() override {
-        auto& window = dynamic_cast<linuxqt::FormWidget&>(mainWidget());
+        const linuxqt::FormWidget& window = mainWidget();
         if (window.isActiveWindow()) {
             if (const toolkit::Control* held = window.controlAt(QApplication::focusWidget())) {
                 return std::string(held->name());
@@ -295,9 +260,7 @@ public:
         constexpr int twipsPerPixel = 15;
         return mainWidget().height() * twipsPerPixel;
     }
-    bool indicatorVisible() override {
-        return dynamic_cast<linuxqt::FormWindowPeer&>(*program_->frmWorking().peer()).widget().isVisible();
-    }
+    bool indicatorVisible() override { return under_.indicatorWidget().isVisible(); }
     bool textFitsItsBox(std::string_view control) override {
         const auto& label = dynamic_cast<QLabel&>(widget(control));
         const QRect room = label.contentsRect();
@@ -305,16 +268,15 @@ public:
         const QRect drawn = label.fontMetrics().boundingRect(room, flags, label.text());
         return room.contains(drawn);
     }
-    bool ended() override { return app_->ended(); }
+    bool ended() override { return under_.app().ended(); }
     std::vector<ButtonEvent> buttonEvents() override { return recorder_->buttonEventsSince(mark_); }
     std::vector<Command> commands() override { return recorder_->commandsSince(mark_); }
 
 private:
-    toolkit::Form& main() const { return program_->frmMain(); }
-    QWidget& mainWidget() const { return dynamic_cast<linuxqt::FormWindowPeer&>(*main().peer()).widget(); }
-    QWidget& widget(std::string_view name) const {
-        return *dynamic_cast<linuxqt::WidgetPeer&>(*main().find(name)->peer()).widget();
-    }
+    toolkit::Form& main() const { return under_.main(); }
+    linuxqt::FormWidget& mainWidget() const { return under_.mainWidget(); }
+    QWidget& widget(std::string_view name) const { return under_.widget(name); }
+    linuxqt::testing::XInput& input() { return under_.input(); }
     // Where the user clicks a control: its middle, or for a frame a spot of its own left of its controls.
     QPoint pointOn(std::string_view control) const {
         QWidget& target = widget(control);
@@ -323,33 +285,21 @@ private:
         }
         return target.mapToGlobal(QPoint(4, target.height() / 2));
     }
-    // XTest places the pointer in the screen's device pixels, Qt in its scaled ones.
-    void moveTo(QPoint at, const QWidget* on = nullptr) {
-        const qreal ratio = (on != nullptr ? on : &mainWidget())->devicePixelRatioF();
-        input_.moveTo(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));
-    }
     void clickAt(QPoint at, unsigned button, const QWidget& on) {
-        // A click right after the window changed its size must land on the window the X server has.
-        const QWidget& window = *on.window();
-        waitUntil([&] {
-            return windowManager_.heightOnServer(window.winId()) ==
-                   static_cast<int>(window.height() * window.devicePixelRatioF());
-        });
-        moveTo(at, &on);
+        under_.moveTo(at, on);
         pump(30ms);
-        input_.click(button);
-        lastPress_ = std::chrono::steady_clock::now();
+        under_.click(button);
         pump(250ms);
     }
     void clickAt(QPoint at, unsigned button) { clickAt(at, button, mainWidget()); }
     // A click on a closed list drops it; the user closes it again without picking.
     void closeDroppedList(std::string_view control) {
-        if (app_->ended() || main().find(control)->kind() != toolkit::ControlKind::ComboBox) {
+        if (under_.app().ended() || main().find(control)->kind() != toolkit::ControlKind::ComboBox) {
             return;
         }
         auto& combo = dynamic_cast<QComboBox&>(widget(control));
         if (combo.view()->isVisible()) {
-            input_.tap("Escape");
+            input().tap("Escape");
             waitUntil([&] { return !combo.view()->isVisible(); }, 1s);
         }
     }
@@ -389,16 +339,11 @@ private:
     }
     Ms since(toolkit::Instant at) const { return std::chrono::duration_cast<Ms>(at - mark_); }
 
-    linuxqt::testing::XInput input_;
-    linuxqt::testing::XWindowManager windowManager_;
-    std::unique_ptr<linuxqt::testing::PlatformOnMovableClock> platform_;
-    RecordingDesktop* recorder_ = nullptr;
-    std::unique_ptr<toolkit::Application> app_;
-    std::unique_ptr<app::Program> program_;
+    linuxqt::testing::XWindowManager windowManager_{*testDisplay()};
+    RecordingDesktop* recorder_ = nullptr; // made by the program's start, below
+    linuxqt::testing::ProgramUnderTest under_;
     std::unique_ptr<QWidget> other_;
-    bool started_ = false;
     int taps_ = 0;
-    std::chrono::steady_clock::time_point lastPress_{};
     toolkit::Instant mark_{};
     Ms passed_{0};
 };
