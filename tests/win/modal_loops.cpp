@@ -12,6 +12,7 @@
 #include "platform/win32/win_event_loop.h"
 #include "platform/win32/win_platform.h"
 #include "tests/win/check.h"
+#include "tests/win/send_input.h"
 #include "toolkit/application.h"
 
 #include "platform/win32/windows_api.h"
@@ -27,40 +28,13 @@ namespace {
 
 using namespace tavrel;
 using toolkit::Instant;
+using namespace tavrel::wintest;
 
 constexpr auto tickPeriod = toolkit::milliseconds(100);
 constexpr DWORD openForMs = 1500;
 
-// --- real input, as the system's input queue gets it ---------------------------------------------------
-
-void sendKey(WORD virtualKey, bool down) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    ::SendInput(1, &input, sizeof input);
-}
-
-void tapKey(WORD virtualKey, DWORD holdMs = 30) {
-    sendKey(virtualKey, true);
-    ::Sleep(holdMs);
-    sendKey(virtualKey, false);
-}
-
-void sendMouse(DWORD flags, POINT at) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = ::MulDiv(at.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = ::MulDiv(at.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-    ::SendInput(1, &input, sizeof input);
-}
-
-POINT centreOf(HWND window) {
-    RECT box{};
-    ::GetWindowRect(window, &box);
-    return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-}
+// A key tapped as a person taps it, held a moment.
+constexpr DWORD tapMs = 30;
 
 struct ClassSearch {
     const wchar_t* className;
@@ -162,7 +136,7 @@ DWORD WINAPI drive(void* param) {
     run.loop->close();
     run.seen.closed = waitFor([&] { return !run.loop->isOpen(); }, 3000);
     for (int retry = 0; retry < 3 && !run.seen.closed; ++retry) {
-        tapKey(VK_ESCAPE);
+        tapKey(VK_ESCAPE, tapMs);
         run.seen.closed = waitFor([&] { return !run.loop->isOpen(); }, 1000);
     }
     run.done.store(true);
@@ -216,21 +190,16 @@ int wmain(int /*argc*/, wchar_t** /*argv*/) {
          [&] {
              const POINT at = centreOf(text1);
              sendMouse(0, at);
-             sendMouse(MOUSEEVENTF_RIGHTDOWN, at);
-             sendMouse(MOUSEEVENTF_RIGHTUP, at);
+             clickAt(at, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
          },
-         menuShows, [] { tapKey(VK_ESCAPE); }},
-        {"the system menu (Alt+Space)", nullptr,
-         [] {
-             sendKey(VK_MENU, true);
-             tapKey(VK_SPACE);
-             sendKey(VK_MENU, false);
-         },
-         menuShows, [] { tapKey(VK_ESCAPE); }},
+         menuShows, [] { tapKey(VK_ESCAPE, tapMs); }},
+        {"the system menu (Alt+Space)", nullptr, [] { tapKey(VK_SPACE, tapMs, {VK_MENU}); }, menuShows,
+         [] { tapKey(VK_ESCAPE, tapMs); }},
         {"moving the window with the keyboard (the system menu's Move)",
          "wine hands moving a managed window to the window manager, so no loop runs in the program here",
          [main] { ::PostMessageW(main, WM_SYSCOMMAND, SC_MOVE, 0); },
-         [thread] { return (guiInfo(thread).flags & GUI_INMOVESIZE) != 0; }, [] { tapKey(VK_ESCAPE); }},
+         [thread] { return (guiInfo(thread).flags & GUI_INMOVESIZE) != 0; },
+         [] { tapKey(VK_ESCAPE, tapMs); }},
         {"a title-bar button held down", nullptr,
          [main] {
              RECT box{};
@@ -251,10 +220,9 @@ int wmain(int /*argc*/, wchar_t** /*argv*/) {
              ::GetWindowRect(combo1, &box);
              const POINT closed{at.x, box.top + 8};
              sendMouse(0, closed);
-             sendMouse(MOUSEEVENTF_LEFTDOWN, closed);
-             sendMouse(MOUSEEVENTF_LEFTUP, closed);
+             clickAt(closed, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
          },
-         [thread] { return threadShows(thread, L"ComboLBox"); }, [] { tapKey(VK_ESCAPE); }},
+         [thread] { return threadShows(thread, L"ComboLBox"); }, [] { tapKey(VK_ESCAPE, tapMs); }},
     };
 
     for (const Loop& loop : loops) {

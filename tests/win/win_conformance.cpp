@@ -14,6 +14,7 @@
 #include "tests/conformance/recording_desktop.h"
 #include "tests/conformance/runner.h"
 #include "tests/conformance/scenario.h"
+#include "tests/win/send_input.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 
@@ -48,33 +49,10 @@ private:
 
 // --- real input ---------------------------------------------------------------------------------------
 
-void send(INPUT input) {
-    ::SendInput(1, &input, sizeof input);
-}
-
-void sendKey(WORD virtualKey, bool down) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    send(input);
-}
-
-void sendMouse(DWORD flags, POINT at, DWORD data = 0) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = ::MulDiv(at.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = ::MulDiv(at.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.mouseData = data;
-    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-    send(input);
-}
-
-POINT centreOf(HWND window) {
-    RECT box{};
-    ::GetWindowRect(window, &box);
-    return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-}
+using wintest::centreOf;
+using wintest::sendKey;
+using wintest::sendMouse;
+using wintest::tapKey;
 
 std::vector<WORD> modifierKeys(unsigned modifiers) {
     std::vector<WORD> keys;
@@ -169,8 +147,7 @@ public:
         const POINT at = pointOn(control);
         sendMouse(0, at);
         for (int i = 0; i < 2; ++i) {
-            sendMouse(MOUSEEVENTF_LEFTDOWN, at);
-            sendMouse(MOUSEEVENTF_LEFTUP, at);
+            wintest::clickAt(at, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
         }
         pump(250ms);
         closeDroppedList(control);
@@ -193,16 +170,7 @@ public:
         pump(100ms);
     }
     void key(Key key, unsigned modifiers) override {
-        const WORD vk = virtualKey(key);
-        const auto held = modifierKeys(modifiers);
-        for (WORD m : held) {
-            sendKey(m, true);
-        }
-        sendKey(vk, true);
-        sendKey(vk, false);
-        for (auto m = held.rbegin(); m != held.rend(); ++m) {
-            sendKey(*m, false);
-        }
+        tapKey(virtualKey(key), 0, modifierKeys(modifiers));
         pump(200ms);
     }
     void tab() override { key(Key::Escape, NoModifier, VK_TAB); }
@@ -364,8 +332,7 @@ private:
     void clickAt(POINT at, DWORD down, DWORD up) {
         sendMouse(0, at);
         pump(30ms);
-        sendMouse(down, at);
-        sendMouse(up, at);
+        wintest::clickAt(at, down, up);
         pump(250ms);
     }
     // A click on a closed list drops it; the user closes it again without picking.
@@ -376,15 +343,7 @@ private:
         }
     }
     void key(Key, unsigned modifiers, WORD vk, Ms after = 150ms) {
-        const auto held = modifierKeys(modifiers);
-        for (WORD m : held) {
-            sendKey(m, true);
-        }
-        sendKey(vk, true);
-        sendKey(vk, false);
-        for (auto m = held.rbegin(); m != held.rend(); ++m) {
-            sendKey(*m, false);
-        }
+        tapKey(vk, 0, modifierKeys(modifiers));
         pump(after);
     }
     static WORD virtualKey(Key key) {
