@@ -57,7 +57,7 @@ fuzz: fuzz-build
 	$(FUZZ_BIN) -max_total_time=600 -max_len=4096 -print_final_stats=1 build/fuzz/corpus fuzz/corpus/numbers
 
 # The Windows program: both cross builds (32- and 64-bit), read back as files, then run under wine64 on a
-# private Xvfb desktop: the platform's wiring, the loop's timing, and the real program end to end.
+# private Xvfb desktop with openbox (tools/with-xvfb.sh, as the Linux tests): the platform's wiring, the loop's timing, and the real program end to end.
 .PHONY: build-win test-win
 build-win:
 	@tools/install-deps.sh base win
@@ -67,7 +67,7 @@ build-win:
 	cmake --build --preset win64 -j$(JOBS)
 
 test-win: build-win
-	python3 tests/win/run_win_tests.py
+	tools/with-xvfb.sh python3 tests/win/run_win_tests.py
 
 # The packages, in build/package: the Linux program as a .deb (CPack, from the linux build) and both
 # Windows programs in one zip.

@@ -29,6 +29,8 @@ done
 display=":$(head -n 1 "$workdir/display")"
 [[ "$display" != ":" ]] || { echo "with-xvfb: Xvfb gave no display number" >&2; exit 2; }
 export DISPLAY="$display"
+# Says to the tests that this display is private to them (a test that needs one starts no other).
+export TAVREL_TEST_DISPLAY="$display"
 
 openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 openbox_pid=$!

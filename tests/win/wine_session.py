@@ -1,8 +1,10 @@
-"""A private desktop for the Windows tests: our own Xvfb on a free display with openbox, and a fresh wine
-prefix in a temporary folder. Everything started here is ended by its process id, and the prefix's
-wineserver with `wineserver -k`; every wait is bounded."""
+"""A private desktop for the Windows tests: the virtual display with openbox that tools/with-xvfb.sh gives
+(the one the tests run under, or one it starts for the session alone), and a fresh wine prefix in a
+temporary folder. Everything started here is ended by its process id, and the prefix's wineserver with
+`wineserver -k`; every wait is bounded."""
 
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -10,13 +12,7 @@ import time
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
-
-
-def free_display(first=143, last=240):
-    for n in range(first, last):
-        if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
-            return n
-    raise RuntimeError("no free X display")
+WITH_XVFB = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "tools", "with-xvfb.sh"))
 
 
 def wait_until(predicate, timeout, step=0.05):
@@ -37,12 +33,12 @@ class WineSession:
     def __enter__(self):
         try:
             self._start_display()
-            self.env = dict(os.environ, DISPLAY=":%d" % self.display, WINEPREFIX=os.path.join(self.folder, "prefix"),
+            self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=os.path.join(self.folder, "prefix"),
                             WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
             started = time.monotonic()
             subprocess.run([WINE, "wineboot", "-i"], env=self.env, timeout=180, check=True,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            print("wine: prefix made in %.1f s on display :%d" % (time.monotonic() - started, self.display))
+            print("wine: prefix made in %.1f s on display %s" % (time.monotonic() - started, self.display))
         except BaseException:
             self.close()
             raise
@@ -52,22 +48,18 @@ class WineSession:
         self.close()
 
     def _start_display(self):
-        for _ in range(5):
-            self.display = free_display()
-            xvfb = subprocess.Popen(["Xvfb", ":%d" % self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            if wait_until(lambda: os.path.exists("/tmp/.X11-unix/X%d" % self.display) or xvfb.poll() is not None, 10) \
-                    and xvfb.poll() is None:
-                self.processes.append(xvfb)
-                break
-            xvfb.kill()
-            xvfb.wait(5)
-        else:
-            raise RuntimeError("Xvfb did not start")
-        openbox = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=":%d" % self.display),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(openbox)
-        time.sleep(0.5)
+        """The display of tools/with-xvfb.sh: the one this run is under, or one held for the session by a
+        with-xvfb.sh of its own that ends when its standard input closes."""
+        self.display = os.environ.get("TAVREL_TEST_DISPLAY")
+        if self.display:
+            return
+        holder = subprocess.Popen([WITH_XVFB, "sh", "-c", 'echo "$DISPLAY"; exec cat >/dev/null'],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.processes.append(holder)
+        ready, _, _ = select.select([holder.stdout], [], [], 60)
+        self.display = holder.stdout.readline().strip() if ready else ""
+        if not self.display:
+            raise RuntimeError("tools/with-xvfb.sh gave no display")
 
     def path(self, name):
         """A file in the session's folder, as wine names it."""
@@ -94,6 +86,12 @@ class WineSession:
             subprocess.run([WINESERVER, "-k"], env=self.env, timeout=30, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
         for process in reversed(self.processes):
+            if process.stdin:
+                process.stdin.close()  # the display's holder ends its display
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    pass
             if process.poll() is None:
                 process.terminate()
                 try:
