@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"rightOnACheckBox", "Check1", PointerButton::Right, false, false, "Text1"},
                       PressCase{"leftOnALabel", "Label3", PointerButton::Left, false, false, "Text1"},
                       PressCase{"leftOnAFrame", "Frame4", PointerButton::Left, false, true, "Text1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PointerInput, pressRefusedByTheBoxsValidate_neverReachesTheControl) {
     SimSession s;

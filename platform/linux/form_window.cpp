@@ -50,20 +50,20 @@ Qt::WindowFlags flagsFor(const FormSpec& data) {
 
 FormWidget::FormWidget(Form& form, ToolkitDriver& driver)
     : QWidget(nullptr, flagsFor(form.data())), form_(form), driver_(driver) {
-    const FormSpec& data = form.data();
-    setWindowTitle(QString::fromUtf8(data.caption.data(), static_cast<qsizetype>(data.caption.size())));
-    if (data.icon != nullptr) {
-        setWindowIcon(QIcon(QPixmap::fromImage(qtImage(*data.icon))));
+    const FormSpec& spec = form.data();
+    setWindowTitle(QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size())));
+    if (spec.icon != nullptr) {
+        setWindowIcon(QIcon(QPixmap::fromImage(qtImage(*spec.icon))));
     }
-    if (data.border == BorderStyle::None) {
+    if (spec.border == BorderStyle::None) {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_X11DoNotAcceptFocus);
     }
     QPalette background = palette();
-    background.setColor(QPalette::Window, qtColor(data.backColor));
+    background.setColor(QPalette::Window, qtColor(spec.backColor));
     setPalette(background);
     setAutoFillBackground(true);
-    setFont(qtFont(data.font));
+    setFont(qtFont(spec.font));
 }
 
 Control* FormWidget::controlAt(const QWidget* widget) const {

@@ -72,7 +72,8 @@ void WinMenu::showCaption(std::string_view caption) {
 
 void WinMenu::showEnabled(bool enabled) {
     if (parent_ != nullptr) {
-        ::EnableMenuItem(parent_->popup(), id_, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+        ::EnableMenuItem(parent_->popup(), id_,
+                         static_cast<UINT>(MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED)));
     }
 }
 

@@ -26,8 +26,8 @@ TEST_P(Conformance, scenario) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Conformance, ::testing::Range<std::size_t>(0, scenarios().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             return std::string(scenarios()[info.param].name);
+                         [](const ::testing::TestParamInfo<std::size_t>& test) {
+                             return std::string(scenarios()[test.param].name);
                          });
 
 } // namespace

@@ -257,7 +257,7 @@ std::optional<Capability> capabilityFor(const Step& step) {
     case Op::Close:
         return Capability::WindowManager;
     case Op::Key:
-        if (static_cast<Key>(step.number) == Key::F4 && (step.number2 & Alt) != 0) {
+        if (static_cast<Key>(step.number) == Key::F4 && (static_cast<unsigned>(step.number2) & Alt) != 0) {
             return Capability::AltF4;
         }
         return std::nullopt;

@@ -98,8 +98,8 @@ TEST_P(CountdownEnd, lastMinute_startsTheStandInOrNothing_endsDisarmedWithoutRep
 INSTANTIATE_TEST_SUITE_P(SystemProgram, CountdownEnd,
                          ::testing::Values(EndCase{"standIn", true, {"poweroff"}},
                                            EndCase{"missing", false, {}}),
-                         [](const ::testing::TestParamInfo<EndCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<EndCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 struct BeyondRange {
@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Totals, CountdownBeyondRange,
                          ::testing::Values(BeyondRange{"hoursBeyondTheCounter", "1e300", "0"},
                                            BeyondRange{"productBeyondADouble", "1e308", "0"},
                                            BeyondRange{"minutesBeyondTheCounter", "0", "3e9"}),
-                         [](const ::testing::TestParamInfo<BeyondRange>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<BeyondRange>& test) {
+                             return std::string(test.param.name);
                          });
 
 } // namespace

@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Box{"Text5", "Check1", BoxRole::Limit},
                       Box{"Text6", "cmdStartShtdwnTimer", BoxRole::Countdown},
                       Box{"Text7", "Text6", BoxRole::Countdown}),
-    [](const ::testing::TestParamInfo<Box>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Box>& test) { return std::string(test.param.name); });
 
 // Ten thousand characters typed one key at a time: every one of them reaches the box.
 TEST_F(ProgramOnX, tenThousandTypedCharacters_allKept) {

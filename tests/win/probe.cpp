@@ -170,7 +170,7 @@ int tab(int times) {
     for (int i = 0; i < times; ++i) {
         HWND before = focusIn(main);
         ::PostMessageW(before != nullptr ? before : main, WM_KEYDOWN, VK_TAB, 1);
-        ::PostMessageW(before != nullptr ? before : main, WM_KEYUP, VK_TAB, 0xC0000001);
+        ::PostMessageW(before != nullptr ? before : main, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001U));
         HWND after = before;
         for (int waited = 0; waited < 2000 && after == before; waited += 10) {
             ::Sleep(10);

@@ -213,8 +213,9 @@ public:
     void closeWindow() override { systemCommand(SC_CLOSE); }
     void endSession() override {
         // As the system ends a session: it asks, then tells.
-        if (::SendMessageW(main(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE && !app_.ended()) {
-            ::SendMessageW(main(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        if (::SendMessageW(main(), WM_QUERYENDSESSION, 0, static_cast<LPARAM>(ENDSESSION_LOGOFF)) != FALSE &&
+            !app_.ended()) {
+            ::SendMessageW(main(), WM_ENDSESSION, TRUE, static_cast<LPARAM>(ENDSESSION_LOGOFF));
         }
         pump(100ms);
     }

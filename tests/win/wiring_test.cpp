@@ -51,7 +51,7 @@ struct Fixture {
     }
     void key(std::string_view name, WPARAM virtualKey) {
         ::PostMessageW(native(name), WM_KEYDOWN, virtualKey, 1);
-        ::PostMessageW(native(name), WM_KEYUP, virtualKey, 0xC0000001);
+        ::PostMessageW(native(name), WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001U));
         pump(150);
     }
     // The user's own edit of a box's text (as typing or pasting leaves it).
@@ -100,7 +100,8 @@ void windowsAsDesigned(wintest::Checks& t, Fixture& f) {
 
     HWND indicator = f.indicator();
     const auto exStyle = static_cast<DWORD>(::GetWindowLongW(indicator, GWL_EXSTYLE));
-    t.check((::GetWindowLongW(indicator, GWL_STYLE) & WS_POPUP) != 0, "indicator is a borderless pop-up");
+    t.check((static_cast<DWORD>(::GetWindowLongW(indicator, GWL_STYLE)) & WS_POPUP) != 0,
+            "indicator is a borderless pop-up");
     t.check((exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) ==
                 (WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE),
             "indicator is topmost, without taskbar button, never activated");
