@@ -75,8 +75,8 @@ public:
 
     // The user picks an item (it takes the focus first). Every pick raises Click, the pick of the item
     // already shown included: picking a preset again rewrites its boxes. Each realisation reports each
-    // pick here (an item chosen in the dropped list, or a keyboard or wheel change of the closed one),
-    // never only the changes of the index.
+    // pick here (an item chosen in the dropped list, or a keyboard change of the closed one), never only
+    // the changes of the index; the wheel's picks come from the pointer (pointer_input.h).
     void userPick(int index);
 
     std::function<void()> onClick;
