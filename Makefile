@@ -20,6 +20,13 @@ build: deps
 test:
 	@tools/test-stages.sh JOBS=$(JOBS)
 
+# The format of every source (.clang-format) and clang-tidy's checks (.clang-tidy) over every source the
+# Linux build compiles, from its compile_commands.json; quiet and exit 0 when clean.
+.PHONY: lint
+lint: build
+	@tools/install-deps.sh lint
+	python3 tools/lint.py $(JOBS)
+
 # The program on the simulated toolkit in virtual time, the picture generator's check and the day-long run.
 .PHONY: test-unit test-linux
 test-unit: build

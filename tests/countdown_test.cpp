@@ -187,7 +187,7 @@ TEST(countdown, aTotalOfZeroOrLessCountsIntoNegativeAndNeverActs) {
         s.runMs(59 * minute);
         EXPECT_EQ(s.caption("Label21"),
                   shutdown::statusText("Shutdown", static_cast<std::int32_t>(total - 60)));
-        s.runMs(24 * 60 * minute);
+        s.runMs(minute * 24 * 60);
         EXPECT_TRUE(s.desktop().shellCalls.empty()) << hours;
         EXPECT_EQ(s.caption("cmdStartShtdwnTimer"), "Stop");
     }

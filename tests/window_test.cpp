@@ -66,7 +66,7 @@ TEST(closing, withACountdownArmedNoCommandRuns) {
     s.click("cmdStartShtdwnTimer");
     s.runMs(30'000);
     s.closeMain();
-    s.runMs(10 * 60'000);
+    s.runMs(10 * 60'000LL);
     EXPECT_TRUE(s.ended());
     EXPECT_TRUE(s.desktop().shellCalls.empty());
 }

@@ -4,6 +4,7 @@
 #   linux  Qt 6 widgets and D-Bus, X11/XTest, the virtual display the end-to-end tests run on, and the
 #          private session bus with the stand-in desktop portals of the Wayland tests
 #   fuzz   clang with libFuzzer and the sanitizer runtimes
+#   lint   clang-format and clang-tidy for make lint
 #   win    mingw-w64 for both architectures, and wine64 with a virtual display for the Windows tests
 #   valgrind  valgrind's memcheck for make valgrind
 #   package  what make package and its test need: dpkg-shlibdeps for the .deb's dependencies, and the
@@ -14,6 +15,7 @@ declare -A groups=(
     [base]="cmake make g++ libgtest-dev"
     [linux]="qt6-base-dev libx11-dev libxtst-dev pkg-config libglib2.0-dev xvfb openbox xdotool x11-utils fonts-wine imagemagick python3 dbus-daemon libglib2.0-bin python3-dbus python3-gi"
     [fuzz]="clang libclang-rt-14-dev"
+    [lint]="clang-format clang-tidy"
     [valgrind]="valgrind"
     [win]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64 wine xvfb openbox xdotool python3"
     [package]="dpkg-dev desktop-file-utils rpm"

@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 stages=(
     "build:build"                  # the Linux program, its tests and tools (linux preset)
+    "lint:lint"                    # the format and clang-tidy's checks over the sources
     "unit:test-unit"               # the program on the simulated toolkit, in virtual time
     "asan:test-asan"               # the same under AddressSanitizer and UBSan
     "fuzz:fuzz-smoke"              # the number reader and the formulas under libFuzzer

@@ -25,7 +25,7 @@ bool hasTahoma() {
 }
 
 QString familyFor(std::string_view face) {
-    const QString wanted = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
+    QString wanted = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
     if (wanted == QStringLiteral("Tahoma") ? hasTahoma() : QFontDatabase::hasFamily(wanted)) {
         return wanted;
     }

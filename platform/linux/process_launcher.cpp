@@ -56,6 +56,7 @@ void startDetached(const std::string& program, const std::vector<std::string>& a
     argvText.push_back(program);
     argvText.insert(argvText.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(argvText.size() + 1);
     for (std::string& text : argvText) {
         argv.push_back(text.data());
     }

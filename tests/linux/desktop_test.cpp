@@ -58,7 +58,7 @@ protected:
         }
     }
     X11Desktop desktopWith(SystemPrograms programs) {
-        return X11Desktop(*testDisplay(), stacking_, programs);
+        return {*testDisplay(), stacking_, std::move(programs)};
     }
 
     StandIn standIn_;

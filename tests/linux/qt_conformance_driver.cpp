@@ -114,8 +114,9 @@ public:
             input().down(m);
         }
         input().tap(keyName(key));
-        for (auto m = held.rbegin(); m != held.rend(); ++m) {
-            input().up(*m);
+        const std::vector<const char*> released(held.rbegin(), held.rend());
+        for (const char* m : released) {
+            input().up(m);
         }
         pump(200ms);
     }

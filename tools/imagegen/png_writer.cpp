@@ -99,7 +99,9 @@ std::vector<unsigned char> encodePng(const Picture& picture) {
     for (int y = 0; y < picture.height; ++y) {
         raw.u8(0); // filter type None for every row
         for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t p = picture.argb[static_cast<std::size_t>(y * picture.width + x)];
+            const std::uint32_t p =
+                picture.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                             static_cast<std::size_t>(x)];
             raw.u8(redOf(p));
             raw.u8(greenOf(p));
             raw.u8(blueOf(p));
