@@ -11,8 +11,10 @@ all: build
 deps:
 	@tools/install-deps.sh base linux
 
-# Everything the linux preset builds: the program, every test and tool.
+# Everything the linux preset builds: the program, every test and tool, and the real desktops the tests
+# run it on.
 build: deps
+	@tools/install-deps.sh desktops
 	cmake --preset linux
 	cmake --build --preset linux -j$(JOBS)
 
