@@ -1,102 +1,141 @@
 #include "platform/linux/global_shortcut_key.h"
 
-#include "platform/linux/portal_version.h"
-
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace tavrel::linuxqt {
 namespace {
 
 const QString shortcutId = QStringLiteral("start-stop");
+// A portal that failed to answer is asked again after this pause, at most this many times in a row: a
+// desktop's portal backend that was just started again fails the first call before it is ready.
+constexpr int triesAfterFailure = 3;
+constexpr int pauseBeforeTryingAgainMs = 1000;
 
-// One entry of BindShortcuts' list: the shortcut's id and its properties, a(sa{sv}) on the bus.
-struct NewShortcut {
+// One entry of a list of shortcuts: the shortcut's id and its properties, a(sa{sv}) on the bus.
+struct Shortcut {
     QString id;
     QVariantMap properties;
 };
 
-QDBusArgument& operator<<(QDBusArgument& argument, const NewShortcut& shortcut) {
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
     argument.beginStructure();
     argument << shortcut.id << shortcut.properties;
     argument.endStructure();
     return argument;
 }
 
-const QDBusArgument& operator>>(const QDBusArgument& argument, NewShortcut& shortcut) {
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
     argument.beginStructure();
     argument >> shortcut.id >> shortcut.properties;
     argument.endStructure();
     return argument;
 }
 
-QDBusMessage call(const char* method) {
-    return QDBusMessage::createMethodCall(portal::service, portal::objectPath, portal::globalShortcuts,
-                                          QLatin1String(method));
-}
-
 } // namespace
 } // namespace tavrel::linuxqt
 
-Q_DECLARE_METATYPE(tavrel::linuxqt::NewShortcut)
+Q_DECLARE_METATYPE(tavrel::linuxqt::Shortcut)
 
 namespace tavrel::linuxqt {
+namespace {
 
-GlobalShortcutKey::GlobalShortcutKey(QDBusConnection bus) : bus_(std::move(bus)) {
-    qDBusRegisterMetaType<NewShortcut>();
-    qDBusRegisterMetaType<QList<NewShortcut>>();
+QVariant wantedShortcuts() {
+    const QList<Shortcut> shortcuts{
+        {shortcutId,
+         {{QStringLiteral("description"), QStringLiteral("Start and stop the clicks")},
+          {QStringLiteral("preferred_trigger"), QStringLiteral("F9")}}}};
+    return QVariant::fromValue(shortcuts);
 }
 
-GlobalShortcutKey::~GlobalShortcutKey() {
-    if (session_ && !ended_) {
-        bus_.send(QDBusMessage::createMethodCall(portal::service, session_->path(), portal::session,
-                                                 QStringLiteral("Close")));
+// Whether an answer's list of shortcuts holds ours (CreateSession's on desktops that bind there,
+// BindShortcuts' elsewhere).
+bool holdsOurs(const QVariantMap& results) {
+    const QVariant value = results.value(QStringLiteral("shortcuts"));
+    if (!value.canConvert<QDBusArgument>()) {
+        return false;
     }
+    const auto shortcuts = qdbus_cast<QList<Shortcut>>(value.value<QDBusArgument>());
+    return std::any_of(shortcuts.begin(), shortcuts.end(),
+                       [](const Shortcut& s) { return s.id == shortcutId; });
+}
+
+} // namespace
+
+GlobalShortcutKey::GlobalShortcutKey(QDBusConnection bus)
+    : bus_(bus), session_(std::move(bus), portal::globalShortcuts, "shortcut") {
+    qDBusRegisterMetaType<Shortcut>();
+    qDBusRegisterMetaType<QList<Shortcut>>();
 }
 
 void GlobalShortcutKey::begin() {
-    versionReply_ =
-        portal::askVersion(bus_, portal::globalShortcuts, [this](std::optional<unsigned> version) {
-            if (version) {
-                createSession();
-            }
-        });
+    ++round_;
+    triesLeft_ = triesAfterFailure;
+    ask();
 }
 
-void GlobalShortcutKey::createSession() {
-    const QVariantMap options{{QStringLiteral("session_handle_token"), handleTokens_.next("session")}};
-    request_ = std::make_unique<PortalRequest>(
-        bus_, call("CreateSession"), options, handleTokens_.next("create"), context_,
-        [this](unsigned response, const QVariantMap& results) {
-            session_ = response == portal::responseSuccess ? portal::sessionHandle(results) : std::nullopt;
-            if (!session_ || ended_) {
-                return;
-            }
-            // Subscribed before the shortcut is bound, so that no activation is missed.
-            // One relay for both, so that a press and its release keep their order.
+void GlobalShortcutKey::ask() {
+    // KDE Plasma 5.27 binds the shortcuts offered here and nowhere else (its BindShortcuts only opens the
+    // system settings); other desktops bind them through BindShortcuts.
+    session_.open(
+        {{QStringLiteral("shortcuts"), wantedShortcuts()}},
+        [this](unsigned, const QVariantMap& results) {
+            live_ = true;
+            // Subscribed before the shortcut is bound, so that no activation is missed. One relay for
+            // both, so that a press and its release keep their order.
             keySignals_ = std::make_unique<DBusSignalRelay>(
                 bus_, portal::service, portal::objectPath, portal::globalShortcuts,
                 QStringList{QStringLiteral("Activated"), QStringLiteral("Deactivated")},
                 [this](const QDBusMessage& signal) {
                     signalled(signal, signal.member() == QStringLiteral("Activated"));
                 });
-            closed_ = std::make_unique<DBusSignalRelay>(
-                bus_, portal::service, session_->path(), portal::session,
-                QStringList{QStringLiteral("Closed")}, [this](const QDBusMessage&) { end(); });
+            if (holdsOurs(results)) {
+                return;
+            }
             bind();
+        },
+        [this](PortalSession::Ending ending) {
+            end();
+            if (ending == PortalSession::Ending::Failed && triesLeft_ > 0) {
+                --triesLeft_;
+                session_.close();
+                QTimer::singleShot(pauseBeforeTryingAgainMs, &context_, [this, round = round_] {
+                    if (round == round_) {
+                        ask();
+                    }
+                });
+                return;
+            }
+            if (ending != PortalSession::Ending::Closed) {
+                bound({}, ending == PortalSession::Ending::Missing ? "it has no global-shortcuts portal"
+                                                                   : "it refused the shortcut");
+            }
         });
 }
 
 void GlobalShortcutKey::bind() {
-    const QList<NewShortcut> shortcuts{
-        {shortcutId,
-         {{QStringLiteral("description"), QStringLiteral("Start and stop the clicks")},
-          {QStringLiteral("preferred_trigger"), QStringLiteral("F9")}}}};
-    QDBusMessage bindCall = call("BindShortcuts");
-    bindCall << QVariant::fromValue(*session_) << QVariant::fromValue(shortcuts) << QString();
-    // The answer lists the triggers the desktop bound; the key's state comes through the signals alone.
-    request_ = std::make_unique<PortalRequest>(bus_, bindCall, QVariantMap{}, handleTokens_.next("bind"),
-                                               context_, [](unsigned, const QVariantMap&) {});
+    session_.request("BindShortcuts", "bind", {wantedShortcuts(), QString()}, {},
+                     [this](unsigned response, const QVariantMap& results) {
+                         bound(results, response == portal::responseSuccess ? "it bound no shortcut"
+                                                                            : "it refused the shortcut");
+                     });
+}
+
+void GlobalShortcutKey::bound(const QVariantMap& results, const char* otherwise) {
+    if (holdsOurs(results) || toldUnbound_) {
+        return;
+    }
+    // Said once: F9 then works only the way it does on X11.
+    toldUnbound_ = true;
+    std::fprintf(
+        stderr,
+        "tavrel: the desktop binds no key to start and stop the clicks (%s); F9 works while a window "
+        "of X11 or XWayland has the keyboard focus\n",
+        otherwise);
 }
 
 bool GlobalShortcutKey::poll() {
@@ -110,7 +149,8 @@ bool GlobalShortcutKey::poll() {
 
 void GlobalShortcutKey::signalled(const QDBusMessage& signal, bool activated) {
     const QList<QVariant> arguments = signal.arguments();
-    if (ended_ || arguments.size() < 2 || arguments.at(0).value<QDBusObjectPath>() != *session_ ||
+    if (!live_ || !session_.isOpen() || arguments.size() < 2 ||
+        arguments.at(0).value<QDBusObjectPath>() != session_.handle() ||
         arguments.at(1).toString() != shortcutId) {
         return;
     }
@@ -122,8 +162,15 @@ void GlobalShortcutKey::signalled(const QDBusMessage& signal, bool activated) {
 }
 
 void GlobalShortcutKey::end() {
-    ended_ = true;
+    live_ = false;
+    keySignals_.reset();
     state_.reset();
+}
+
+void GlobalShortcutKey::askAgain() {
+    end();
+    session_.close();
+    begin();
 }
 
 } // namespace tavrel::linuxqt

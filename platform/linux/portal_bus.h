@@ -20,7 +20,8 @@ inline const QString session = QStringLiteral("org.freedesktop.portal.Session");
 
 // The Response codes of a request.
 constexpr unsigned responseSuccess = 0;
-constexpr unsigned responseOther = 2;
+constexpr unsigned responseCancelled = 1; // the user said no
+constexpr unsigned responseOther = 2;     // anything else, the portal's own failures among them
 
 // The path of the Request object the portal makes for a call carrying this handle token.
 QString requestPath(const QDBusConnection& bus, const QString& handleToken);

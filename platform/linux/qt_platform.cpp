@@ -47,6 +47,16 @@ void QtPlatform::keepAbove(toolkit::WindowHandle window) {
     }
 }
 
+QString QtPlatform::portalWindowName() const {
+    for (const auto& [handle, peer] : windows_) { // in the order the windows loaded
+        const FormWidget& widget = peer->widget();
+        if (widget.form().data().border != toolkit::BorderStyle::None && widget.isVisible()) {
+            return QStringLiteral("x11:%1").arg(widget.winId(), 0, 16);
+        }
+    }
+    return {};
+}
+
 FormWindowPeer* QtPlatform::window(toolkit::WindowHandle handle) const {
     const auto found = windows_.find(handle);
     return found == windows_.end() ? nullptr : found->second;

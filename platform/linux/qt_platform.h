@@ -41,6 +41,9 @@ public:
 
     // The window of a form that has loaded, or null.
     FormWindowPeer* window(toolkit::WindowHandle handle) const;
+    // The program's main window (the first with a title bar that is on screen) as the desktop portals
+    // name windows, "x11:" and its X window id in hex; empty while there is none.
+    QString portalWindowName() const;
     // Forgotten when the window's peer goes.
     void forget(toolkit::WindowHandle handle) { windows_.erase(handle); }
 

@@ -71,7 +71,7 @@ class Session:
             time.sleep(0.2)
             self.hands.click()
             try:
-                wait_for(lambda: len(recorder.events()) > before, 2, "the test's own click")
+                wait_for(lambda: len(recorder.events()) >= before + 2, 2, "the test's own press and release")
                 return
             except TestFailure:
                 pass
@@ -88,10 +88,17 @@ class Session:
             wait_for(self.granted, 20, "the desktop to grant the remote-desktop session")
         return self.tavrel
 
-    def answer_questions(self):
-        if not self.kde:  # GNOME asks before every session
-            subprocess.run([sys.executable, os.path.join(HERE, "gnome_dialog.py"), "share"],
-                           env=self.desktop.env, check=True, timeout=60, capture_output=True)
+    def answer_questions(self, required=True, timeout=20):
+        """GNOME asks before every session: the question is answered "Share". Returns whether a question
+        came (KDE asks none)."""
+        if self.kde:
+            return True
+        answered = subprocess.run([sys.executable, os.path.join(HERE, "gnome_dialog.py"), "share", "--timeout",
+                                   str(timeout)], env=self.desktop.env, timeout=timeout + 40,
+                                  capture_output=True).returncode == 0
+        if required and not answered:
+            raise TestFailure("GNOME asked no remote-desktop question")
+        return answered
 
     def program_bus_name(self):
         for call in self.bus.calls("CreateSession", "org.freedesktop.portal.RemoteDesktop"):

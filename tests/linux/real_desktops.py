@@ -24,6 +24,25 @@ ARGS = TOOLS = None
 FIGURES = []
 
 
+def settle(count, limit, quiet=2.0):
+    """Waits until the count has not changed for the quiet time (the run has ended), at most the limit."""
+    deadline = time.monotonic() + limit
+    last, since = count(), time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.1)
+        now = count()
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            return last
+    raise TestFailure(f"the count was still changing after {limit} s")
+
+
+def out_of_order(events):
+    """How many events break the press, release, press, ... alternation."""
+    return sum(1 for i, (_, pressed) in enumerate(events) if pressed != (i % 2 == 0))
+
+
 def in_order(events, what):
     """Checks that presses and releases alternate, each release the press's button; returns the pairs."""
     pairs = 0
@@ -87,19 +106,18 @@ def test_veryFastDouble_everyPressReachesTheWindowBeforeItsRelease(workdir):
             session.tap_f9_until(running=True)
         else:
             tavrel.tap_f9_until(running=True)  # GNOME 43 has no shortcut portal: the key map of XWayland
-        wait_for(lambda: len(native.events()) - before >= 4 * actions, 60, f"{actions} double clicks")
-        time.sleep(1)
+        settle(lambda: len(native.events()), 60)
         sent = session.program_buttons(start)
         passed_on = session.backend_buttons(start)
         arrived = native.events()[before:]
+        lost = 4 * actions - len(arrived)
+        FIGURES.append(f"{ARGS.desktop}: Very Fast double, {actions} actions: {len(sent)} events sent, "
+                       f"{len(passed_on)} passed to the backend, {out_of_order(passed_on)} of them out of order, "
+                       f"{len(arrived)} reached the native window, {lost} lost")
         check(len(sent) == 4 * actions, f"the program sent {len(sent)} button events for {actions} double clicks")
         in_order(passed_on, "the events the backend got")
         pairs = window_pairs(arrived)
-        check(pairs == 2 * actions and len(arrived) == 4 * actions,
-              f"{len(arrived)} button events reached the window of {4 * actions}")
-        FIGURES.append(f"{ARGS.desktop}: Very Fast double, {actions} actions: {len(sent)} events sent, "
-                       f"{len(passed_on)} passed to the backend in order, {len(arrived)} reached the native window, "
-                       f"{4 * actions - len(arrived)} lost")
+        check(pairs == 2 * actions and lost == 0, f"{len(arrived)} button events reached the window of {4 * actions}")
     finally:
         session.stop()
 
@@ -121,21 +139,24 @@ def test_backendCrash_theRestGoTheX11Way_thenThePortalAgain(workdir):
         else:
             tavrel.tap_f9_until(running=True)
         wait_for(lambda: len(recorder.events()) - before >= 30, 10, "the first clicks")
+        # Just after a click: one sent in the few milliseconds before the bus tells the program that the
+        # backend went is lost with it, and no program can know.
+        landed = len(recorder.events())
+        wait_for(lambda: len(recorder.events()) > landed, 2, "a click", step=0.002)
         killed_at = time.time()
         session.desktop.kill_backend()
-        if not session.kde:
-            session.answer_questions()
-        wait_for(lambda: len(recorder.events()) - before >= 2 * clicks, 30, f"{clicks} clicks")
-        time.sleep(1)
+        session.answer_questions(required=False, timeout=10)
+        settle(lambda: len(recorder.events()), 60)
         arrived = recorder.events()[before:]
         pairs = xsession.presses(arrived, 1)
         through_portal_after = [e for e in session.backend_buttons(killed_at) if e[1]]
-        check(len(pairs) == clicks, f"{len(pairs)} of {clicks} clicks reached the window")
         asked_again = session.granted(killed_at)
+        FIGURES.append(f"{ARGS.desktop}: backend killed mid-run: {len(pairs)} of {clicks} clicks arrived, "
+                       f"{len(through_portal_after)} passed to a backend after the kill"
+                       f"{'' if asked_again else ' (none asked for)'}")
+        check(len(pairs) == clicks, f"{len(pairs)} of {clicks} clicks reached the window")
         check(asked_again, "the program did not ask the desktop again after its backend went")
         check(through_portal_after, "no click went through the portal again")
-        FIGURES.append(f"{ARGS.desktop}: backend killed mid-run: {len(pairs)} of {clicks} clicks arrived, "
-                       f"{len(through_portal_after)} of them through the new session")
     finally:
         session.stop()
 

@@ -40,7 +40,7 @@ def x(*command, timeout=5):
     return result.stdout
 
 
-def wait_for(predicate, timeout, what):
+def wait_for(predicate, timeout, what, step=0.05):
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -48,7 +48,7 @@ def wait_for(predicate, timeout, what):
             return value
         if time.monotonic() > deadline:
             raise TestFailure(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.05)
+        time.sleep(step)
 
 
 def geometry(window):
@@ -233,11 +233,11 @@ def run_tests(tests, figures, prefix, only=(), needs_window_manager=True):
             test(workdir)
             passed += 1
             print(f"[ OK ] {name} ({time.monotonic() - started:.1f} s)", flush=True)
-        except Exception:  # a failed test is reported and the next one runs
-            failed += 1
-            print(f"[FAIL] {name} ({time.monotonic() - started:.1f} s)\n{traceback.format_exc()}", flush=True)
-        finally:
             shutil.rmtree(workdir, ignore_errors=True)
+        except Exception:  # a failed test is reported, its folder kept for a look, and the next one runs
+            failed += 1
+            print(f"[FAIL] {name} ({time.monotonic() - started:.1f} s), its files in {workdir}\n"
+                  f"{traceback.format_exc()}", flush=True)
     for figure in figures:
         print(f"figure: {figure}")
     print(f"{passed} passed, {failed} failed in {time.monotonic() - began:.1f} s")

@@ -3,7 +3,9 @@
 //     press <button> <ms>        release <button> <ms>      (1 left, 2 middle, 3 right)
 //     key <press|release> <name> <ms>                         (F9 and the like, by Qt's key name)
 //     active <1|0>                                            (the window has the keyboard focus, or not)
+//     size <width> <height>                                   (the window's size, each time it changes)
 // Once its window is up it writes "ready". Usage: wlrecorder --out FILE [--maximized]
+// Maximized, it has no decorations, so that it covers the whole screen, corners included.
 // It runs until it is killed.
 #include <QApplication>
 #include <QKeyEvent>
@@ -56,6 +58,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override { button("press", *event); }
     void keyPressEvent(QKeyEvent* event) override { key("press", *event); }
     void keyReleaseEvent(QKeyEvent* event) override { key("release", *event); }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        say("size %d %d", width(), height());
+    }
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
         if (event->type() == QEvent::ActivationChange) {
@@ -65,7 +71,8 @@ protected:
 
 private:
     void button(const char* what, const QMouseEvent& event) {
-        say("%s %d %llu", what, buttonNumber(event.button()), static_cast<unsigned long long>(event.timestamp()));
+        say("%s %d %llu", what, buttonNumber(event.button()),
+            static_cast<unsigned long long>(event.timestamp()));
     }
     void key(const char* what, const QKeyEvent& event) {
         if (event.isAutoRepeat()) {
@@ -102,6 +109,8 @@ int main(int argc, char** argv) {
     }
     RecordingWindow window(out.get());
     if (maximized) {
+        // Without decorations of its own, so that the window's content reaches the screen's corners.
+        window.setWindowFlag(Qt::FramelessWindowHint);
         window.showMaximized();
     } else {
         window.show();
