@@ -6,12 +6,17 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+#include <chrono>
+
 namespace tavrel::linuxqt {
 namespace {
 
 // A button call is answered in a few milliseconds; a portal that takes longer than this is stuck, and
 // the events behind the call must not wait for it for ever.
 constexpr int answerTimeoutMs = 2000;
+// How long taking the events back waits for the one on its way. A portal that has gone is answered for
+// by the bus at once; one that is merely slow keeps the event, which then counts as sent.
+constexpr auto settleWait = std::chrono::milliseconds(300);
 
 // The bus answers for a portal that was gone before the call reached it, or that left without taking
 // it from its queue; a portal that took a call answers it.
@@ -41,14 +46,16 @@ void PortalButtonSender::send(const QDBusObjectPath& session, PortalButton butto
     wake_.notify_one();
 }
 
-std::vector<PortalButton> PortalButtonSender::takeUnsent() {
-    const std::lock_guard lock(mutex_);
-    std::vector<PortalButton> unsent;
+std::vector<PortalButton> PortalButtonSender::takeBack() {
+    std::unique_lock lock(mutex_);
+    settled_.wait_for(lock, settleWait, [this] { return !onItsWay_; });
+    std::vector<PortalButton> back = std::move(failed_);
+    failed_.clear();
     for (const Queued& queued : queue_) {
-        unsent.push_back(queued.button);
+        back.push_back(queued.button);
     }
     queue_.clear();
-    return unsent;
+    return back;
 }
 
 void PortalButtonSender::run(const std::stop_token& stop) {
@@ -61,17 +68,34 @@ void PortalButtonSender::run(const std::stop_token& stop) {
             }
             next = queue_.front();
             queue_.pop_front();
+            onItsWay_ = true;
         }
-        if (deliver(next)) {
-            continue;
+        const bool delivered = deliver(next);
+        bool handBack = false;
+        {
+            const std::lock_guard lock(mutex_);
+            onItsWay_ = false;
+            if (!delivered) {
+                // The portal is gone: this event and every one behind it go back, in their order.
+                handBack = failed_.empty();
+                failed_.push_back(next.button);
+                for (const Queued& queued : queue_) {
+                    failed_.push_back(queued.button);
+                }
+                queue_.clear();
+            }
         }
-        // The portal is gone: this event and every one behind it go back, in their order.
-        std::vector<PortalButton> back{next.button};
-        for (const PortalButton& button : takeUnsent()) {
-            back.push_back(button);
+        settled_.notify_all();
+        if (handBack) {
+            QMetaObject::invokeMethod(
+                &context_,
+                [this] {
+                    if (std::vector<PortalButton> back = takeBack(); !back.empty()) {
+                        undelivered_(back);
+                    }
+                },
+                Qt::QueuedConnection);
         }
-        QMetaObject::invokeMethod(
-            &context_, [this, back = std::move(back)] { undelivered_(back); }, Qt::QueuedConnection);
     }
 }
 

@@ -35,8 +35,10 @@ public:
 
     // Queues the event for the session; it goes out after every event queued before it.
     void send(const QDBusObjectPath& session, PortalButton button);
-    // The queued events that have not gone out yet, taken back in their order (the session is over).
-    std::vector<PortalButton> takeUnsent();
+    // Takes back, in their order, the events that have not reached a portal: those still queued and
+    // those that failed. An event on its way is waited for (briefly) first, so that one the portal
+    // turned away comes back before those queued after it, not after them.
+    std::vector<PortalButton> takeBack();
 
 private:
     struct Queued {
@@ -53,8 +55,11 @@ private:
     // Lives on the user-interface thread: what comes back is handed over there.
     QObject context_;
     std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable_any wake_;    // an event was queued, or the thread is to stop
+    std::condition_variable_any settled_; // the event on its way has its answer
     std::deque<Queued> queue_;
+    std::vector<PortalButton> failed_; // turned away, in their order, until taken back
+    bool onItsWay_ = false;
     std::jthread thread_; // last: it stops and is joined before the rest goes
 };
 

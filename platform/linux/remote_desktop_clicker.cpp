@@ -112,7 +112,7 @@ void RemoteDesktopClicker::refuse() {
 
 void RemoteDesktopClicker::end() {
     state_ = State::Ended;
-    if (const std::vector<PortalButton> unsent = sender_.takeUnsent(); !unsent.empty()) {
+    if (const std::vector<PortalButton> unsent = sender_.takeBack(); !unsent.empty()) {
         undelivered_(unsent);
     }
 }

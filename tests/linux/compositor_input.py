@@ -103,8 +103,8 @@ class MutterInput(CompositorInput):
         self.bus = dbus.bus.BusConnection(bus_address)
         service = "org.gnome.Mutter.RemoteDesktop"
         desktop = dbus.Interface(self.bus.get_object(service, "/org/gnome/Mutter/RemoteDesktop"), service)
-        self.session = dbus.Interface(self.bus.get_object(service, desktop.CreateSession()),
-                                      "org.gnome.Mutter.RemoteDesktop.Session")
+        self.path = str(desktop.CreateSession())
+        self.session = dbus.Interface(self.bus.get_object(service, self.path), "org.gnome.Mutter.RemoteDesktop.Session")
         self.session.Start()
 
     def motion(self, dx, dy):

@@ -13,7 +13,7 @@ import bus_log
 import compositor_input
 import desktops
 import xsession
-from xsession import (ACTION_LIST, CLICK_LIMIT_BOX, EXPANDED_CLIENT_HEIGHT, MORE_LABEL, PRESET_LIST, TIME_LIMIT_BOX,
+from xsession import (ACTION_LIST, BUTTON_LIST, CLICK_LIMIT_BOX, EXPANDED_CLIENT_HEIGHT, MORE_LABEL, PRESET_LIST, TIME_LIMIT_BOX,
                       TestFailure, geometry, wait_for, wm_state)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -144,13 +144,15 @@ class Session:
     def idle(self):
         return wm_state(self.tavrel.main)[0] == "Normal"
 
-    def configure(self, preset_keys=("End",), double=False, click_limit=None):
+    def configure(self, preset_keys=("End",), right=False, double=False, click_limit=None):
         """The settings, worked through the program's window with X input (XWayland)."""
         tavrel = self.tavrel
         xsession.x("xdotool", "windowactivate", "--sync", tavrel.main, timeout=10)
         tavrel.click_at(MORE_LABEL)
         wait_for(lambda: geometry(tavrel.main)["height"] == EXPANDED_CLIENT_HEIGHT, 5, "the expanded height")
         tavrel.pick(PRESET_LIST, *preset_keys, "Return")
+        if right:
+            tavrel.pick(BUTTON_LIST, "Down", "Return")
         if double:
             tavrel.pick(ACTION_LIST, "End", "Return")
         if click_limit is not None:

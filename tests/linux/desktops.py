@@ -208,13 +208,15 @@ class WaylandDesktop(Desktop):
         """A program's environment on this desktop, as a session of it gives one."""
         return dict(self.env, **extra)
 
-    def kill_backend(self):
-        """Kills the desktop's portal backend as a crash would; the frontend starts it again when asked."""
-        pid = self.owner_pid(self.backend)
+    def kill_portal(self, part):
+        """Kills the portal's frontend or the desktop's portal backend as a crash would; the bus starts
+        the frontend again when it is called, and the frontend the backend."""
+        name = {"frontend": "org.freedesktop.portal.Desktop", "backend": self.backend}[part]
+        pid = self.owner_pid(name)
         if pid is None:
-            raise DesktopFailure(f"no {self.backend} on the bus")
+            raise DesktopFailure(f"no {name} on the bus")
         os.kill(pid, signal.SIGKILL)
-        wait_until(lambda: self.owner_pid(self.backend) != pid, 10, "the backend to leave the bus")
+        wait_until(lambda: self.owner_pid(name) != pid, 10, f"the {part} to leave the bus")
         return pid
 
 
@@ -246,6 +248,17 @@ class GnomeWayland(WaylandDesktop):
     portal_files = ("gnome.portal", "gtk.portal")
     backend = "org.freedesktop.impl.portal.desktop.gnome"
     width, height = 1280, 1024
+
+    def stop_remote_sessions(self, keep):
+        """Ends every remote-desktop session of Mutter's but the one given, as the desktop's own "stop"
+        does: Mutter closes it, and the portal tells its program."""
+        stopped = []
+        for number in range(1, 21):  # Mutter numbers its sessions u1, u2, ...
+            path = f"/org/gnome/Mutter/RemoteDesktop/Session/u{number}"
+            if path != keep and self.bus_call("--dest", "org.gnome.Mutter.RemoteDesktop", "--object-path", path,
+                                              "--method", "org.gnome.Mutter.RemoteDesktop.Session.Stop") is not None:
+                stopped.append(path)
+        return stopped
 
     def compositor_command(self, report):
         return ["mutter", "--headless", "--wayland", "--virtual-monitor", f"{self.width}x{self.height}",

@@ -12,16 +12,28 @@ python3-gi, python3-pyatspi). Usage: real_desktops.py --desktop kde|gnome --tavr
 """
 import argparse
 import os
+import statistics
+import subprocess
 import sys
 import time
 
+import compositor_input
 import desktops
 import xsession
 from desktop_session import IMPL_REMOTE_DESKTOP, Session, Tools
-from xsession import check, wait_for
+from xsession import TestFailure, check, wait_for
+
+BTN_RIGHT = 0x111
 
 ARGS = TOOLS = None
 FIGURES = []
+
+
+def state_changes(spy_log):
+    """How often the main window's state changed, in the log of xprop -spy."""
+    with open(spy_log) as log:
+        states = [line.split(":")[-1].strip() for line in log if "window state" in line]
+    return sum(1 for a, b in zip(states, states[1:]) if a != b)
 
 
 def settle(count, limit, quiet=2.0):
@@ -90,73 +102,165 @@ def test_f9_throughTheDesktopsShortcut_whileANativeWindowHasTheFocus(workdir):
         session.stop()
 
 
-def test_veryFastDouble_everyPressReachesTheWindowBeforeItsRelease(workdir):
+def test_veryFastRightDouble_everyPressReachesTheWindowBeforeItsRelease(workdir):
     """The portal frontend runs each call on a thread of its own: the program must send a button event
-    only after the last one was taken, or a release overtakes its press."""
+    only after the last one was taken, or a release overtakes its press (and the button stays down)."""
     session = Session(workdir, ARGS.desktop, TOOLS)
     try:
-        tavrel = session.start()
+        session.start()
         actions = 100
-        session.configure(double=True, click_limit=actions)
+        session.configure(right=True, double=True, click_limit=actions)
         native = session.wayland_recorder(maximized=True)
         session.point_at(native, "bottom-left")
         before = len(native.events())
         start = time.time()
-        if session.kde:
-            session.tap_f9_until(running=True)
-        else:
-            tavrel.tap_f9_until(running=True)  # GNOME 43 has no shortcut portal: the key map of XWayland
+        start_run(session)
         settle(lambda: len(native.events()), 60)
         sent = session.program_buttons(start)
         passed_on = session.backend_buttons(start)
         arrived = native.events()[before:]
         lost = 4 * actions - len(arrived)
-        FIGURES.append(f"{ARGS.desktop}: Very Fast double, {actions} actions: {len(sent)} events sent, "
+        FIGURES.append(f"{ARGS.desktop}: Very Fast right double, {actions} actions: {len(sent)} events sent, "
                        f"{len(passed_on)} passed to the backend, {out_of_order(passed_on)} of them out of order, "
                        f"{len(arrived)} reached the native window, {lost} lost")
         check(len(sent) == 4 * actions, f"the program sent {len(sent)} button events for {actions} double clicks")
+        check({button for button, _ in sent} == {BTN_RIGHT}, f"buttons sent: {sorted({b for b, _ in sent})}")
         in_order(passed_on, "the events the backend got")
         pairs = window_pairs(arrived)
         check(pairs == 2 * actions and lost == 0, f"{len(arrived)} button events reached the window of {4 * actions}")
+        # Each action is two pairs 100 ms apart; the next action follows straight after its second pair.
+        presses = [ms for kind, _, ms in arrived if kind == "press"]
+        gaps = sorted(b - a for a, b in zip(presses, presses[1:]))
+        pauses = gaps[len(gaps) // 2:]
+        FIGURES.append(f"{ARGS.desktop}: the pause inside a double click: median {statistics.median(pauses)} ms "
+                       f"(min {min(pauses)}, max {max(pauses)})")
+        check(80 <= statistics.median(pauses) <= 130, f"pauses inside the double clicks: {pauses}")
     finally:
         session.stop()
 
 
-def test_backendCrash_theRestGoTheX11Way_thenThePortalAgain(workdir):
-    """The desktop's portal backend is killed mid-run: the frontend answers for it, its successor knows no
-    session. Every click must still land, and the program must ask for a new session."""
+def start_run(session):
+    """F9 the way this desktop offers it: KDE's shortcut at the compositor, GNOME's key map of XWayland
+    (GNOME 43 has no shortcut portal)."""
+    if session.kde:
+        session.tap_f9_until(running=True)
+    else:
+        session.tavrel.tap_f9_until(running=True)
+
+
+def run_losing_the_portal(session, what, lose, clicks=80, double=False):
+    """A "Very Fast" run with a click limit, into the XWayland recording window, which both ways reach;
+    the portal is lost mid-run, just after a click's release (a press or release sent in the few
+    milliseconds before the bus tells the program is lost with the portal, and no program can know).
+    Returns the presses that arrived and the time of the loss."""
+    session.start()
+    session.configure(double=double, click_limit=clicks)  # Very Fast
+    recorder = session.x_recorder()
+    session.point_at(recorder, "bottom-right")
+    before = len(recorder.events())
+    start_run(session)
+    wait_for(lambda: len(recorder.events()) - before >= 30, 10, "the first clicks")
+    landed = len(recorder.events())
+    wait_for(lambda: len(recorder.events()) > landed and len(recorder.events()) % 2 == 0, 2, "a click",
+             step=0.002)
+    lost_at = time.time()
+    lose(session)
+    settle(lambda: len(recorder.events()), 60)
+    pairs = xsession.presses(recorder.events()[before:], 1)
+    wanted = 2 * clicks if double else clicks
+    check(len(pairs) == wanted, f"{what}: {len(pairs)} of {wanted} presses reached the window")
+    return pairs, lost_at
+
+
+def portal_killed_mid_run(workdir, part, **run):
+    """The portal's frontend or the desktop's backend is killed mid-run. A killed backend is the worse:
+    the frontend goes on answering for it, and the backend it starts again knows no session. Every
+    click must still land, and the program must ask the desktop again and click through it again."""
+
+    def kill(session):
+        session.desktop.kill_portal(part)
+        session.answer_questions(required=False, timeout=10)
+
     session = Session(workdir, ARGS.desktop, TOOLS)
     try:
-        tavrel = session.start()
-        clicks = 80
-        session.configure(click_limit=clicks)  # Very Fast, single
+        pairs, killed_at = run_losing_the_portal(session, f"{part} killed", kill, **run)
+        after = [e for e in session.backend_buttons(killed_at) if e[1]]
+        asked_again = session.granted(killed_at)
+        FIGURES.append(f"{ARGS.desktop}: portal {part} killed mid-run: {len(pairs)} presses arrived, {len(after)} "
+                       f"of them through a new session" + ("" if asked_again else " (none asked for)"))
+        check(asked_again, f"the program did not ask the desktop again after the portal's {part} went")
+        check(after, "no click went through the portal again")
+    finally:
+        session.stop()
+
+
+def test_portalBackendKilledMidRun_noClickLost_askedAgain(workdir):
+    portal_killed_mid_run(workdir, "backend")
+
+
+def test_portalFrontendKilledDuringDoubleClicks_noClickLostOrTwice_askedAgain(workdir):
+    portal_killed_mid_run(workdir, "frontend", clicks=40, double=True)
+
+
+def test_questionRefused_clicksAndF9GoTheX11Way(workdir):
+    """GNOME: the user presses "Cancel" (KDE 5.27 never asks an unsandboxed program: the stand-in portal
+    shows a refusal there). Clicks and F9 then work the X11 way: XWayland windows get the clicks, native
+    Wayland windows none."""
+    if ARGS.desktop == "kde":
+        print("  (KDE: no question to refuse; tests/linux/portal.py shows it with the stand-in)")
+        return
+    session = Session(workdir, ARGS.desktop, TOOLS)
+    try:
+        session.start(grant=False)
+        answered = subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "gnome_dialog.py"),
+                                   "cancel"], env=session.desktop.env, timeout=60, capture_output=True)
+        check(answered.returncode == 0, "GNOME asked no question to refuse")
         recorder = session.x_recorder()
         session.point_at(recorder, "bottom-right")
         before = len(recorder.events())
-        start = time.time()
-        if session.kde:
-            session.tap_f9_until(running=True)
-        else:
-            tavrel.tap_f9_until(running=True)
-        wait_for(lambda: len(recorder.events()) - before >= 30, 10, "the first clicks")
-        # Just after a click: one sent in the few milliseconds before the bus tells the program that the
-        # backend went is lost with it, and no program can know.
-        landed = len(recorder.events())
-        wait_for(lambda: len(recorder.events()) > landed, 2, "a click", step=0.002)
-        killed_at = time.time()
-        session.desktop.kill_backend()
-        session.answer_questions(required=False, timeout=10)
-        settle(lambda: len(recorder.events()), 60)
-        arrived = recorder.events()[before:]
-        pairs = xsession.presses(arrived, 1)
-        through_portal_after = [e for e in session.backend_buttons(killed_at) if e[1]]
-        asked_again = session.granted(killed_at)
-        FIGURES.append(f"{ARGS.desktop}: backend killed mid-run: {len(pairs)} of {clicks} clicks arrived, "
-                       f"{len(through_portal_after)} passed to a backend after the kill"
-                       f"{'' if asked_again else ' (none asked for)'}")
-        check(len(pairs) == clicks, f"{len(pairs)} of {clicks} clicks reached the window")
-        check(asked_again, "the program did not ask the desktop again after its backend went")
-        check(through_portal_after, "no click went through the portal again")
+        session.tavrel.tap_f9_until(running=True)
+        wait_for(lambda: len(recorder.events()) - before >= 4, 5, "two clicks the X11 way")
+        session.tavrel.tap_f9_until(running=False)
+        check(not session.program_buttons(), "the program sent clicks to the portal after the refusal")
+        check(not session.granted(), "the session was granted")
+    finally:
+        session.stop()
+
+
+def test_f9Held_togglesAtEveryPoll_tapsBetweenPollsNot(workdir):
+    """KDE: held down, the shortcut repeats Activated and sends one Deactivated at the release; the run
+    toggles at every poll that sees the key down, as with the key map. A tap down and up between two
+    polls is not seen."""
+    if ARGS.desktop != "kde":
+        print("  (GNOME 43 has no shortcut portal)")
+        return
+    session = Session(workdir, ARGS.desktop, TOOLS)
+    try:
+        tavrel = session.start()
+        native = session.wayland_recorder()
+        wait_for(native.active, 10, "the native window to take the keyboard")
+        spy = os.path.join(workdir, "states")
+        watcher = xsession.Process(["stdbuf", "-oL", "xprop", "-spy", "-id", tavrel.main, "WM_STATE"], output=spy)
+        try:
+            time.sleep(0.5)
+            session.hands.key(compositor_input.KEY_F9, True)
+            time.sleep(1.0)
+            session.hands.key(compositor_input.KEY_F9, False)
+            time.sleep(1.0)
+            held = state_changes(spy)
+            for _ in range(5):  # down and up again within 10 ms
+                session.hands.tap(compositor_input.KEY_F9, 10)
+                time.sleep(0.25)
+            time.sleep(0.5)
+        finally:
+            watcher.stop()
+        tapped = state_changes(spy) - held
+        FIGURES.append(f"{ARGS.desktop}: F9 held 1 s at the compositor: {held} toggles; five 10 ms taps: {tapped}")
+        check(3 <= held <= 11, f"F9 held for a second made {held} toggles")
+        # A poll may, rarely, fall between the two signals and rightly see the key down.
+        check(tapped <= 1, f"five taps released at once made {tapped} toggles")
+        if session.running():
+            session.tap_f9_until(running=False)
     finally:
         session.stop()
 
