@@ -125,18 +125,30 @@ class Session:
         return [(m.args[-2], m.args[-1] == 1) for m in self.bus.calls("NotifyPointerButton", sender=self.sender)
                 if m.time > since]
 
-    def tap_f9_until(self, running, held_ms=100, settle=0.7):
-        """F9 tapped at the compositor until the program shows the wanted state (a tap between two
-        polls is not seen); returns the number of taps."""
+    def tap_f9_until(self, running, held_ms=100, settle=0.7, key_map=False):
+        """F9 tapped until the program shows the wanted state (a tap between two polls is not seen);
+        returns the number of taps. At the compositor, as a person presses it; or, with key_map, into
+        XWayland's key map alone (GNOME 43 has no shortcut portal, and its F9 reaches XWayland's key map
+        only while an XWayland window has the keyboard)."""
         wanted = self.running if running else self.idle
         for taps in range(1, 11):
-            self.hands.tap(compositor_input.KEY_F9, held_ms)
+            if key_map:
+                xsession.x("xdotool", "keydown", "F9")
+                time.sleep(held_ms / 1000)
+                xsession.x("xdotool", "keyup", "F9")
+            else:
+                self.hands.tap(compositor_input.KEY_F9, held_ms)
             try:
                 wait_for(wanted, settle, "the toggle")
                 return taps
             except TestFailure:
                 pass
-        raise TestFailure(f"F9 at the compositor did not {'start' if running else 'stop'} the click run")
+        raise TestFailure(f"F9 did not {'start' if running else 'stop'} the click run")
+
+    def start_run(self):
+        """F9 the way this desktop offers it: KDE's shortcut at the compositor, XWayland's key map on GNOME
+        (GNOME 43 has no shortcut portal)."""
+        return self.tap_f9_until(running=True, key_map=not self.kde)
 
     def running(self):
         return wm_state(self.tavrel.main)[0] == "Iconic"
@@ -144,8 +156,9 @@ class Session:
     def idle(self):
         return wm_state(self.tavrel.main)[0] == "Normal"
 
-    def configure(self, preset_keys=("End",), right=False, double=False, click_limit=None):
-        """The settings, worked through the program's window with X input (XWayland)."""
+    def configure(self, preset_keys=("End",), right=False, double=False, click_limit=None, minutes_limit="10"):
+        """The settings, worked through the program's window with X input (XWayland). A click limit
+        selects "Stop after", with the minutes given."""
         tavrel = self.tavrel
         xsession.x("xdotool", "windowactivate", "--sync", tavrel.main, timeout=10)
         tavrel.click_at(MORE_LABEL)
@@ -156,7 +169,7 @@ class Session:
         if double:
             tavrel.pick(ACTION_LIST, "End", "Return")
         if click_limit is not None:
-            tavrel.type_into(TIME_LIMIT_BOX, "10")  # selects "Stop after"
+            tavrel.type_into(TIME_LIMIT_BOX, minutes_limit)  # selects "Stop after"
             tavrel.type_into(CLICK_LIMIT_BOX, str(click_limit))
 
     def stop(self):

@@ -114,7 +114,7 @@ def test_veryFastRightDouble_everyPressReachesTheWindowBeforeItsRelease(workdir)
         session.point_at(native, "bottom-left")
         before = len(native.events())
         start = time.time()
-        start_run(session)
+        session.start_run()
         settle(lambda: len(native.events()), 60)
         sent = session.program_buttons(start)
         passed_on = session.backend_buttons(start)
@@ -139,15 +139,6 @@ def test_veryFastRightDouble_everyPressReachesTheWindowBeforeItsRelease(workdir)
         session.stop()
 
 
-def start_run(session):
-    """F9 the way this desktop offers it: KDE's shortcut at the compositor, GNOME's key map of XWayland
-    (GNOME 43 has no shortcut portal)."""
-    if session.kde:
-        session.tap_f9_until(running=True)
-    else:
-        session.tavrel.tap_f9_until(running=True)
-
-
 def run_losing_the_portal(session, what, lose, clicks=80, double=False):
     """A "Very Fast" run with a click limit, into the XWayland recording window, which both ways reach;
     the portal is lost mid-run, just after a click's release (a press or release sent in the few
@@ -158,7 +149,7 @@ def run_losing_the_portal(session, what, lose, clicks=80, double=False):
     recorder = session.x_recorder()
     session.point_at(recorder, "bottom-right")
     before = len(recorder.events())
-    start_run(session)
+    session.start_run()
     wait_for(lambda: len(recorder.events()) - before >= 30, 10, "the first clicks")
     landed = len(recorder.events())
     wait_for(lambda: len(recorder.events()) > landed and len(recorder.events()) % 2 == 0, 2, "a click",
@@ -218,9 +209,9 @@ def test_questionRefused_clicksAndF9GoTheX11Way(workdir):
         recorder = session.x_recorder()
         session.point_at(recorder, "bottom-right")
         before = len(recorder.events())
-        session.tavrel.tap_f9_until(running=True)
+        session.tap_f9_until(running=True, key_map=True)
         wait_for(lambda: len(recorder.events()) - before >= 4, 5, "two clicks the X11 way")
-        session.tavrel.tap_f9_until(running=False)
+        session.tap_f9_until(running=False, key_map=True)
         check(not session.program_buttons(), "the program sent clicks to the portal after the refusal")
         check(not session.granted(), "the session was granted")
     finally:
