@@ -16,7 +16,7 @@ import time
 
 import xsession
 from xsession import (CLICK_LIMIT_BOX, EXPANDED_CLIENT_HEIGHT, MORE_LABEL, PRESET_LIST, TIME_LIMIT_BOX, Recorder,
-                      Tavrel, TestFailure, check, geometry, presses, wait_for, x)
+                      Tavrel, TestFailure, check, geometry, presses, wait_for)
 
 WARM_UP_SECONDS = 60
 SAMPLE_SECONDS = 10
