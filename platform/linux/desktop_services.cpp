@@ -1,6 +1,6 @@
 #include "platform/linux/desktop_services.h"
 
-#include "platform/linux/portal_desktop.h"
+#include "platform/linux/portal/portal_desktop.h"
 
 #include <QDBusConnection>
 

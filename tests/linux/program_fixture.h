@@ -3,8 +3,8 @@
 // the toolkit's forms are read back: the focus, the texts, the heights and the run state as the program
 // holds them. The countdown's programs are never the system's: a test names stand-ins or missing paths.
 #include "app/program.h"
-#include "platform/linux/form_window.h"
-#include "platform/linux/qt_platform.h"
+#include "platform/linux/qt/form_window.h"
+#include "platform/linux/qt/qt_platform.h"
 #include "tests/linux/x_input.h"
 #include "toolkit/application.h"
 #include "toolkit/clock.h"

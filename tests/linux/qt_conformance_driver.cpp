@@ -4,9 +4,9 @@
 // commands are recorded, never made. Minutes pass by moving the toolkit's clock forward, so a countdown
 // scenario takes seconds.
 #include "app/program.h"
-#include "platform/linux/appearance.h"
-#include "platform/linux/control_peers.h"
-#include "platform/linux/form_window.h"
+#include "platform/linux/qt/appearance.h"
+#include "platform/linux/qt/control_peers.h"
+#include "platform/linux/qt/form_window.h"
 #include "tests/conformance/driver_factory.h"
 #include "tests/conformance/recording_desktop.h"
 #include "tests/linux/on_display.h"
