@@ -11,8 +11,10 @@ all: build
 deps:
 	@tools/install-deps.sh base linux
 
-# Everything the linux preset builds: the program, every test and tool.
+# Everything the linux preset builds: the program, every test and tool, and the real desktops the tests
+# run it on.
 build: deps
+	@tools/install-deps.sh desktops
 	cmake --preset linux
 	cmake --build --preset linux -j$(JOBS)
 
@@ -64,7 +66,8 @@ fuzz: fuzz-build
 	$(FUZZ_BIN) -max_total_time=600 -max_len=4096 -print_final_stats=1 build/fuzz/corpus fuzz/corpus/numbers
 
 # The Windows program: both cross builds (32- and 64-bit), read back as files, then run under wine64 on a
-# private Xvfb desktop with openbox (tools/with-xvfb.sh, as the Linux tests): the platform's wiring, the loop's timing, and the real program end to end.
+# private Xvfb desktop with openbox (tools/with-xvfb.sh, as the Linux tests): the platform's wiring, the
+# loop's timing, and the real program end to end.
 .PHONY: build-win test-win
 build-win:
 	@tools/install-deps.sh base win

@@ -1,92 +1,127 @@
 #!/usr/bin/python3
-"""The click grid through the desktop portal against the X11 path: the real program runs "Very Fast"
-with "Stop after" for the given time, once as on an X11 session (its presses land in the recording
-window, timed by the X server) and once as on a Wayland session against the stand-in portal of the
-tests on a private session bus (its presses timed where the portal receives them). Both clocks count
-monotonic milliseconds. A button call is sent without waiting for its reply, so the portal path should
-keep the same grid.
+"""The click grid through the real desktop portals beside the X11 path: the real program runs "Very Fast"
+with "Stop after" the given time, on an X11 session (Xvfb and openbox; its presses land in xrecorder,
+timed by the X server), and on each real Wayland desktop Debian ships, KDE Plasma and GNOME, started
+headless on a private bus (tests/linux/desktops.py; its presses go through the desktop's remote-desktop
+portal into a native Wayland window, timed by the compositor). Every button event goes to the portal
+only after the last one was taken, so the grid must hold through a portal too.
 
-Run under tools/with-xvfb.sh with the system's Python (python3-dbus):
-    tools/with-xvfb.sh /usr/bin/python3 bench/portal_bench.py --tavrel build/linux/platform/linux/tavrel \\
-        --xrecorder build/linux/tools/xrecorder/xrecorder [--seconds 60] [--runs 1]
+Run with the system's Python (python3-dbus, python3-gi, python3-pyatspi):
+    /usr/bin/python3 bench/portal_bench.py --tavrel build/linux/platform/linux/tavrel \\
+        --xrecorder build/linux/tools/xrecorder/xrecorder --wlrecorder build/linux/tools/wlrecorder/wlrecorder \\
+        [--seconds 60] [--runs 1]
 Prints one line of figures per run and path, then one JSON object. Every process started here is ended
 by its id; nothing is asserted about time."""
 import argparse
 import json
 import os
+import subprocess
 import sys
 import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "linux"))
-import portal_session as ps  # noqa: E402  (the stand-in portal on a private bus)
+import desktop_session  # noqa: E402  (the real desktops of the tests)
 import xsession as xs  # noqa: E402
 from linux_bench import click_figures  # noqa: E402
 
+ROOT = os.path.abspath(os.path.join(HERE, ".."))
 
-def very_fast_run(tavrel, seconds, point=lambda: None):
-    """Sets "Very Fast", "Stop after" the time and a click limit it never reaches, puts the pointer
-    where the clicks are to land (setting moved it onto the program's window), starts with F9 and waits
-    for the run to stop itself."""
-    tavrel.click_at(xs.MORE_LABEL)
-    xs.wait_for(lambda: xs.geometry(tavrel.main)["height"] == xs.EXPANDED_CLIENT_HEIGHT, 3, "expanded")
-    tavrel.pick(xs.PRESET_LIST, "End", "Return")
-    tavrel.type_into(xs.TIME_LIMIT_BOX, f"{seconds / 60:g}")
-    tavrel.type_into(xs.CLICK_LIMIT_BOX, "1000000")
-    point()
-    tavrel.tap_f9_until(running=True)
-    xs.wait_for(tavrel.idle, seconds + 30, "the run to stop itself")
-    time.sleep(0.5)
+
+def minutes(seconds):
+    return f"{seconds / 60:g}"
+
+
+def settled(count, limit, quiet=2.0):
+    """Waits until the count has not changed for the quiet time, at most the limit."""
+    deadline = time.monotonic() + limit
+    last, since = count(), time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.2)
+        now = count()
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            break
+    return last
 
 
 def x11_presses(args, workdir):
+    """On an X11 session (this process runs inside tools/with-xvfb.sh for it: see main)."""
+    command = [os.path.join(ROOT, "tools", "with-xvfb.sh"), sys.executable, os.path.abspath(__file__), "--x11-run",
+               "--tavrel", args.tavrel, "--xrecorder", args.xrecorder, "--wlrecorder", args.wlrecorder,
+               "--seconds", str(args.seconds)]
+    out = subprocess.run(command, capture_output=True, text=True, timeout=args.seconds + 180, check=False)
+    sys.stderr.write(out.stderr)
+    return json.loads(out.stdout) if out.returncode == 0 else []
+
+
+def x11_run(args):
+    workdir = tempfile.mkdtemp(prefix="tavrel-x11-bench-")
     recorder = xs.Recorder(args.xrecorder, workdir)
     tavrel = xs.Tavrel(args.tavrel)
     try:
-        very_fast_run(tavrel, args.seconds, recorder.point_into)
+        tavrel.click_at(xs.MORE_LABEL)
+        xs.wait_for(lambda: xs.geometry(tavrel.main)["height"] == xs.EXPANDED_CLIENT_HEIGHT, 3, "expanded")
+        tavrel.pick(xs.PRESET_LIST, "End", "Return")
+        tavrel.type_into(xs.TIME_LIMIT_BOX, minutes(args.seconds))
+        tavrel.type_into(xs.CLICK_LIMIT_BOX, "1000000")
+        recorder.point_into()
+        tavrel.tap_f9_until(running=True)
+        xs.wait_for(tavrel.idle, args.seconds + 30, "the run to stop itself")
+        time.sleep(0.5)
         return [ms for kind, button, ms in recorder.events() if kind == "press" and button == 1]
     finally:
         tavrel.stop()
         recorder.stop()
 
 
-def portal_presses(args, workdir):
-    bus = ps.SessionBus(workdir)
-    portal = tavrel = None
-    try:
-        portal = ps.FakePortal(bus, workdir, "--answer", "grant")
-        tavrel = xs.Tavrel(args.tavrel, env=ps.wayland_env(bus, os.path.join(workdir, "state")),
-                           output=os.path.join(workdir, "tavrel.out"))
-        xs.wait_for(portal.granted, 5, "the portal's grant")
-        time.sleep(0.3)
-        very_fast_run(tavrel, args.seconds)
-        return ps.portal_presses(portal.button_events(), ps.BTN_LEFT)
-    finally:
-        for process in (tavrel, portal):
-            if process:
-                process.stop()
-        bus.stop()
+def portal_presses(kind):
+    def measure(args, workdir):
+        tools = desktop_session.Tools(args.tavrel, args.xrecorder, args.wlrecorder)
+        session = desktop_session.Session(workdir, kind, tools)
+        try:
+            session.start()
+            session.configure(click_limit=1000000, minutes_limit=minutes(args.seconds))
+            native = session.wayland_recorder(maximized=True)
+            session.point_at(native, "bottom-left")
+            before = len(native.events())
+            session.start_run()
+            time.sleep(args.seconds - 1)
+            settled(lambda: len(native.events()), 60)
+            return [ms for kind_, button, ms in native.events()[before:] if kind_ == "press" and button == 1]
+        finally:
+            session.stop()
+    return measure
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--tavrel", required=True)
-    parser.add_argument("--xrecorder", required=True)
+    for tool in ("tavrel", "xrecorder", "wlrecorder"):
+        parser.add_argument(f"--{tool}", required=True)
     parser.add_argument("--seconds", type=int, default=60, help="length of each run (60: a minute)")
     parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--x11-run", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
+    if args.x11_run:
+        json.dump(x11_run(args), sys.stdout)
+        return 0
+    asked = args.seconds * 10
     results = {}
+    cases = (("X11 (XTest)", x11_presses), ("KDE portal (RemoteDesktop)", portal_presses("kde")),
+             ("GNOME portal (RemoteDesktop)", portal_presses("gnome")))
     for run in range(args.runs):
-        for case, measure in (("X11 (XTest)", x11_presses), ("portal (RemoteDesktop)", portal_presses)):
+        for case, measure in cases:
             with tempfile.TemporaryDirectory(prefix="tavrel-portal-bench-") as workdir:
                 figures = click_figures(measure(args, workdir), 100)
+            figures["lost"] = asked - figures["clicks"]
             for key, value in figures.items():
                 results.setdefault(case, {}).setdefault(key, []).append(value)
             print(f"run {run + 1}, Very Fast {args.seconds} s, {case}: " +
                   ", ".join(f"{k} {v:.4g}" if isinstance(v, float) else f"{k} {v}" for k, v in figures.items()),
                   file=sys.stderr, flush=True)
-    json.dump({"seconds": args.seconds, "asked_clicks": args.seconds * 10, "results": results}, sys.stdout, indent=1)
+    json.dump({"seconds": args.seconds, "asked_clicks": asked, "results": results}, sys.stdout, indent=1)
     print()
     return 0
 

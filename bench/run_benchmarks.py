@@ -49,7 +49,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=int, default=60, help="length of each run (a multiple of 15)")
     parser.add_argument("--skip-windows", action="store_true")
-    parser.add_argument("--skip-portal", action="store_true", help="skip the click grid through the stand-in portal")
+    parser.add_argument("--skip-portal", action="store_true", help="skip the click grid through the real portals")
     args = parser.parse_args()
     os.makedirs(OUT, exist_ok=True)
 
@@ -63,11 +63,11 @@ def main():
                       "--runs", str(args.runs), "--seconds", str(args.seconds)], timeout=7200)
     results = linux["results"]
     if not args.skip_portal:
-        # The Wayland path against the X11 one, on the system's Python (python3-dbus).
-        portal = run_json([os.path.join(ROOT, "tools", "with-xvfb.sh"), "/usr/bin/python3",
-                           os.path.join(ROOT, "bench", "portal_bench.py"),
+        # Through the real desktops' portals beside the X11 path, on the system's Python (python3-dbus).
+        portal = run_json(["/usr/bin/python3", os.path.join(ROOT, "bench", "portal_bench.py"),
                            "--tavrel", os.path.join(LINUX, "platform", "linux", "tavrel"),
                            "--xrecorder", os.path.join(LINUX, "tools", "xrecorder", "xrecorder"),
+                           "--wlrecorder", os.path.join(LINUX, "tools", "wlrecorder", "wlrecorder"),
                            "--runs", str(args.runs), "--seconds", str(args.seconds)], timeout=3600)
         for case, figures in portal["results"].items():
             results[f"tavrel Very Fast, {case}"] = figures
@@ -90,12 +90,16 @@ def main():
         rows.append([case, figure, f"{s[0]:.4g}", f"{s[1]:.4g}", f"{s[2]:.4g}", unit, target])
 
     for case in ("tavrel Very Fast", "xdotool click --repeat --delay 100", "GLib g_timeout_add(100)",
-                 "wine64 Very Fast", "tavrel Very Fast, X11 (XTest)", "tavrel Very Fast, portal (RemoteDesktop)"):
+                 "wine64 Very Fast", "tavrel Very Fast, X11 (XTest)", "tavrel Very Fast, KDE portal (RemoteDesktop)",
+                 "tavrel Very Fast, GNOME portal (RemoteDesktop)"):
         if case not in results or not results[case]:
             continue
-        row(case, "clicks delivered", "clicks", "clicks", f"{asked} (±0.2 %)")
+        through_portal = "portal" in case
+        row(case, "clicks delivered", "clicks", "clicks", f"{asked} (±0.2 %)" if not through_portal else f"{asked}")
+        if through_portal:
+            row(case, "clicks lost", "lost", "clicks", "0")
         row(case, "run length", "run_s", "s", f"{seconds:.1f} (±0.1)")
-        target = "≤ 5 ms" if case.startswith("wine") else ("≤ 2 ms" if case.startswith("tavrel") else "")
+        target = "≤ 5 ms" if case.startswith("wine") or through_portal else ("≤ 2 ms" if case.startswith("tavrel") else "")
         row(case, "grid deviation p50", "dev_p50_ms", "ms")
         row(case, "grid deviation p99", "dev_p99_ms", "ms", target)
         row(case, "grid deviation max", "dev_max_ms", "ms")

@@ -7,7 +7,6 @@ import argparse
 import contextlib
 import json
 import os
-import statistics
 import sys
 import time
 

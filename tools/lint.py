@@ -25,8 +25,10 @@ STAMPS = os.path.join(ROOT, "build", "lint", "clean")
 # Files left out of the checks for now, each with its reason.
 EXCLUDED = {
     # being rewritten on another branch (the desktop portals' wing); their findings go with that work
-    "platform/linux/dbus_signal_relay.cpp",  # modernize-pass-by-value
-    "platform/linux/portal_desktop.cpp",  # performance-unnecessary-value-param
+    "platform/linux/portal/dbus_signal_relay.cpp",  # modernize-pass-by-value
+    "platform/linux/portal/portal_desktop.cpp",  # performance-unnecessary-value-param
+    "platform/linux/portal/portal_session.cpp",  # performance-unnecessary-value-param
+    "platform/linux/portal/remote_desktop_clicker.cpp",  # performance-unnecessary-value-param
 }
 
 FINDING = re.compile(r"^(/[^:\n]+):(\d+):(\d+): (warning|error): .*$", re.MULTILINE)

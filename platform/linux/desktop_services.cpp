@@ -1,6 +1,6 @@
 #include "platform/linux/desktop_services.h"
 
-#include "platform/linux/portal_desktop.h"
+#include "platform/linux/portal/portal_desktop.h"
 
 #include <QDBusConnection>
 
@@ -25,8 +25,9 @@ void chooseDesktopServices(QtPlatform& platform) {
     std::fputs("tavrel: desktop services: XDG desktop portals (RemoteDesktop clicks, GlobalShortcuts F9), "
                "X11 until the desktop grants them\n",
                stderr);
-    platform.useDesktop(
-        std::make_unique<PortalDesktop>(platform.x11Desktop(), bus, RestoreTokenStore::fromEnvironment()));
+    platform.useDesktop(std::make_unique<PortalDesktop>(platform.x11Desktop(), bus,
+                                                        RestoreTokenStore::fromEnvironment(),
+                                                        [&platform] { return platform.portalWindowName(); }));
 }
 
 } // namespace tavrel::linuxqt

@@ -2,8 +2,8 @@
 // and F9 through the desktop portals on a Wayland session that has them.
 #include "app/program.h"
 #include "platform/linux/desktop_services.h"
-#include "platform/linux/qt_platform.h"
-#include "platform/linux/x_display.h"
+#include "platform/linux/qt/qt_platform.h"
+#include "platform/linux/x11/x_display.h"
 #include "toolkit/application.h"
 
 #include <QApplication>

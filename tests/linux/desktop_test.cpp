@@ -1,7 +1,7 @@
 // The X11 desktop services against a real display: synthesised buttons landing in a window under the
 // pointer, F9's state read from the key map, and programs started by absolute path with stand-ins in
 // place of the system's (no test ever starts a real shutdown, restart or logoff).
-#include "platform/linux/x11_desktop.h"
+#include "platform/linux/x11/x11_desktop.h"
 #include "tests/linux/button_log.h"
 #include "tests/linux/on_display.h"
 #include "tests/linux/stand_in.h"

@@ -9,13 +9,10 @@ No test lets a shutdown countdown reach its end.
 import argparse
 import os
 import re
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
-import traceback
 
 from xsession import (COLLAPSED_CLIENT_HEIGHT, EXPANDED_CLIENT_HEIGHT, MORE_LABEL, PRESET_LIST, BUTTON_LIST,
                       ACTION_LIST, TestFailure, check, x, wait_for, geometry, wm_state, Process, presses)
@@ -241,28 +238,9 @@ def main():
     for tool in ("tavrel", "xrecorder", "xclose"):
         parser.add_argument(f"--{tool}", required=True)
     parser.add_argument("--screenshots", required=True)
+    parser.add_argument("tests", nargs="*", help="run only the tests whose names contain one of these")
     ARGS = parser.parse_args()
-    if not os.environ.get("DISPLAY") or "window id" not in x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
-        print("SKIPPED: no X display with a window manager (ctest runs this under tools/with-xvfb.sh)")
-        return 0
-    tests = [(name, test) for name, test in globals().items() if name.startswith("test_")]
-    passed = failed = 0
-    for name, test in tests:
-        workdir = tempfile.mkdtemp(prefix="tavrel-e2e-")
-        started = time.monotonic()
-        try:
-            test(workdir)
-            passed += 1
-            print(f"[ OK ] {name} ({time.monotonic() - started:.1f} s)", flush=True)
-        except Exception:  # a failed test is reported and the next one runs
-            failed += 1
-            print(f"[FAIL] {name}\n{traceback.format_exc()}", flush=True)
-        finally:
-            shutil.rmtree(workdir, ignore_errors=True)
-    for figure in FIGURES:
-        print(f"figure: {figure}")
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+    return xsession.run_tests(xsession.tests_of(globals()), FIGURES, "tavrel-e2e-", ARGS.tests)
 
 
 if __name__ == "__main__":

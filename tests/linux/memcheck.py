@@ -19,6 +19,7 @@ import sys
 import time
 import xml.etree.ElementTree as ElementTree
 
+import xsession
 from xsession import (COUNTDOWN_BUTTON, COUNTDOWN_STATUS, EXPANDED_CLIENT_HEIGHT, MORE_LABEL, Recorder, Tavrel,
                       TestFailure, check, geometry, presses, wait_for, x)
 
@@ -137,7 +138,7 @@ def main():
         parser.add_argument(f"--{tool}", required=True)
     parser.add_argument("--out", required=True, help="folder for the XML report and the program's output")
     args = parser.parse_args()
-    if not os.environ.get("DISPLAY") or "window id" not in x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
+    if not xsession.window_manager_running():
         print("no X display with a window manager (make valgrind runs this under tools/with-xvfb.sh)")
         return 2
     os.makedirs(args.out, exist_ok=True)

@@ -1,25 +1,25 @@
 #!/usr/bin/python3
-"""The real Tavrel program on a Wayland session, against a stand-in for the desktop portals.
+"""The real Tavrel program on a Wayland session, against a stand-in for the desktop portals, for what the
+real desktops here cannot show (tests/linux/real_desktops.py runs the program on KDE and GNOME as Debian
+ships them): restore tokens, which came with version 2 of the remote-desktop portal (Debian 12's is
+version 1); a refusal on a desktop that asks (KDE 5.27 never asks a program outside a sandbox, and GNOME's
+is shown on the real one); a desktop that revokes the session mid-run (neither desktop here has a stop
+that a test can press); a shortcut whose release the desktop never reports; and no portal at all.
 
-No compositor here can host the real portals, so each test starts a private session bus, puts
-tests/linux/fake_portal.py on it and starts the program with WAYLAND_DISPLAY set (its windows stay on
-the Xvfb in DISPLAY). The portal logs every call with its time; clicks that go the X11 way land in the
-recording window. XDG_STATE_HOME is a folder of the test's own. Every wait is bounded and every process
-started here is ended by its id.
+Each test starts a private session bus, puts tests/linux/fake_portal.py on it and starts the program with
+WAYLAND_DISPLAY set (its windows stay on the Xvfb in DISPLAY). The portal logs every call with its time;
+clicks that go the X11 way land in the recording window. XDG_STATE_HOME is a folder of the test's own.
+Every wait is bounded and every process started here is ended by its id.
 """
 import argparse
 import os
-import shutil
-import statistics
 import sys
 import tempfile
 import time
-import traceback
 
 import portal_session as ps
 import xsession
-from xsession import (ACTION_LIST, BUTTON_LIST, EXPANDED_CLIENT_HEIGHT, MORE_LABEL, PRESET_LIST, TestFailure, check,
-                      geometry, presses, wait_for)
+from xsession import check, presses, wait_for
 
 ARGS = None
 FIGURES = []
@@ -71,14 +71,6 @@ class Setup:
         self.bus.stop()
 
 
-def pick_very_fast_right_double(tavrel):
-    tavrel.click_at(MORE_LABEL)
-    wait_for(lambda: geometry(tavrel.main)["height"] == EXPANDED_CLIENT_HEIGHT, 3, "the expanded height")
-    tavrel.pick(PRESET_LIST, "End", "Return")
-    tavrel.pick(BUTTON_LIST, "Down", "Return")
-    tavrel.pick(ACTION_LIST, "End", "Return")
-
-
 def check_once_a_second(times, what):
     gaps = [round(b - a) for a, b in zip(times, times[1:])]
     check(all(700 <= gap <= 1500 for gap in gaps), f"{what}: gaps between clicks {gaps} ms")
@@ -121,34 +113,10 @@ def test_normalRun_clicksThroughThePortalOnceASecond_tokenSavedPrivately(workdir
         setup.stop()
 
 
-def test_veryFastRightDouble_pairsThroughThePortal100msApart(workdir):
-    setup = Setup(workdir, "--answer", "grant")
-    try:
-        tavrel = setup.start()
-        pick_very_fast_right_double(tavrel)
-        ps.tap_shortcut_until(tavrel, setup.portal, running=True)
-        started = time.monotonic() * 1000
-        time.sleep(3)
-        ps.tap_shortcut_until(tavrel, setup.portal, running=False)
-        pairs = ps.portal_presses(setup.portal.button_events(started), ps.BTN_RIGHT)
-        check(len(pairs) >= 20, f"only {len(pairs)} right press/release pairs in about 3 s")
-        actions_per_second = len(pairs) / 2 / ((pairs[-1] - pairs[0]) / 1000)
-        gaps = sorted(b - a for a, b in zip(pairs, pairs[1:]))
-        pauses = gaps[len(gaps) // 2:]
-        check(5 <= actions_per_second <= 12, f"{actions_per_second:.1f} actions a second")
-        check(80 <= statistics.median(pauses) <= 200, f"pauses between pairs: {pauses}")
-        check(not setup.recorder.events(), "clicks went the X11 way too")
-        FIGURES.append(f"Very Fast right double through the portal: {actions_per_second:.2f} actions/s, pause "
-                       f"median {statistics.median(pauses):.1f} ms (min {min(pauses):.1f}, max {max(pauses):.1f})")
-    finally:
-        setup.stop()
-
-
 def test_refusedOrMissing_clicksAndF9GoTheX11Way(workdir):
-    """The desktop says no; there is no portal; there is a portal without GlobalShortcuts."""
+    """The desktop says no; there is no portal at all."""
     cases = [("refused", ("--answer", "refuse"), True, False),
-             ("no portal", (), False, False),
-             ("no GlobalShortcuts", ("--answer", "grant", "--no-shortcuts"), True, True)]
+             ("no portal", (), False, False)]
     for name, options, portal, clicks_through_portal in cases:
         case_dir = tempfile.mkdtemp(dir=workdir)
         setup = Setup(case_dir, *options, portal=portal)
@@ -226,11 +194,11 @@ def watch_main_window(tavrel, workdir, name):
     return xsession.Process(["xprop", "-spy", "-id", tavrel.main, "WM_STATE"], output=out), out
 
 
-def test_shortcut_heldTogglesEveryPoll_tapBetweenPollsNone_neverReleasedCountsOnce(workdir):
+def test_shortcut_neverReleased_aPressCountsOnce(workdir):
+    """A desktop that has not yet sent a release: one press counts once, however long it stays down."""
     setup = Setup(workdir, "--answer", "grant")
     try:
         tavrel = setup.start()
-        # A desktop that has not yet sent a release: one press counts once, however long it stays down.
         spy, spy_log = watch_main_window(tavrel, workdir, "spy-unreleased")
         setup.portal.control("Press")
         time.sleep(1.5)
@@ -239,88 +207,31 @@ def test_shortcut_heldTogglesEveryPoll_tapBetweenPollsNone_neverReleasedCountsOn
               f"a press never released made {wm_state_changes(spy_log)} toggles")
         setup.portal.control("Release")
         ps.tap_shortcut_until(tavrel, setup.portal, running=False)
-
-        # Down and up again at once, between two polls: no toggle. (A poll may, rarely, fall between the
-        # two signals and rightly see the key down; a program that kept the press would toggle at each.)
-        spy, spy_log = watch_main_window(tavrel, workdir, "spy-taps")
-        for _ in range(5):
-            setup.portal.control("Tap")
-            time.sleep(0.25)
-        time.sleep(0.3)
-        spy.stop()
-        check(wm_state_changes(spy_log) <= 1, f"{wm_state_changes(spy_log)} toggles from five presses released at once")
-        ps.tap_shortcut_until(tavrel, setup.portal, running=False)
-
-        # Held for a second on a desktop that sends releases: a toggle at each poll that sees it.
-        spy, spy_log = watch_main_window(tavrel, workdir, "spy-held")
-        setup.portal.control("Hold", 1000)
-        time.sleep(1.5)
-        spy.stop()
-        toggles = wm_state_changes(spy_log)
-        check(3 <= toggles <= 11, f"a press held for a second made {toggles} toggles")
-        FIGURES.append(f"shortcut held 1 s: {toggles} toggles")
-        ps.tap_shortcut_until(tavrel, setup.portal, running=False)
     finally:
         setup.stop()
 
 
-def test_sessionEndsMidRun_clicksGoOnTheX11WayAtOnce_noneLostOrDoubled(workdir):
-    """The portal leaves the bus; the desktop closes the session. The next start asks again."""
-    for name, action in (("vanish", "Vanish"), ("revoke", "Revoke")):
-        case_dir = tempfile.mkdtemp(dir=workdir)
-        setup = Setup(case_dir, "--answer", "grant")
-        try:
-            tavrel = setup.start()
-            setup.recorder.point_into()
-            ps.tap_shortcut_until(tavrel, setup.portal, running=True)
-            time.sleep(2.5)
-            setup.portal.control(action)
-            time.sleep(2.5)
-            tavrel.tap_f9_until(running=False)  # the shortcut went with the session: the key map
-            through_portal = ps.portal_presses(setup.portal.button_events(), ps.BTN_LEFT)
-            # The X server counts milliseconds on the same monotonic clock, in 32 bits.
-            x11 = [ms + (int(through_portal[-1]) >> 32 << 32) for ms in presses(setup.recorder.events(), 1)]
-            check(through_portal and x11, f"{name}: {len(through_portal)} portal clicks, {len(x11)} X11 ones")
-            check(through_portal[-1] < x11[0], f"{name}: clicks went both ways at once")
-            check_once_a_second(through_portal + x11, f"{name}: clicks across the switch")
-            FIGURES.append(f"{name}: last portal click to first X11 click {x11[0] - through_portal[-1]:.0f} ms")
-            tavrel.stop()
-            if action == "Revoke":
-                creates = len(setup.portal.calls("CreateSession"))
-                setup.start()
-                check(len(setup.portal.calls("CreateSession")) > creates, "the next start did not ask again")
-        finally:
-            setup.stop()
-
-
-def test_portalVanishesDuringDoubleClicks_theRestGoTheX11Way_noneTwice(workdir):
-    """"Very Fast" double clicks hold the program in the pause of a double click most of the time, so the
-    portal goes while presses are on their way to it: those the portal never took go the X11 way."""
+def test_sessionRevokedMidRun_clicksGoOnTheX11WayAtOnce_noneLostOrDoubled_nextStartAsksAgain(workdir):
     setup = Setup(workdir, "--answer", "grant")
     try:
         tavrel = setup.start()
-        tavrel.click_at(MORE_LABEL)
-        wait_for(lambda: geometry(tavrel.main)["height"] == EXPANDED_CLIENT_HEIGHT, 3, "the expanded height")
-        tavrel.pick(PRESET_LIST, "End", "Return")
-        tavrel.pick(ACTION_LIST, "End", "Return")
-        tavrel.type_into(xsession.TIME_LIMIT_BOX, "10")  # selects "Stop after"
-        tavrel.type_into(xsession.CLICK_LIMIT_BOX, "40")
         setup.recorder.point_into()
         ps.tap_shortcut_until(tavrel, setup.portal, running=True)
-        time.sleep(1.5)
-        setup.portal.control("Vanish")
-        wait_for(tavrel.idle, 15, "the run to stop after 40 double clicks")
-        time.sleep(0.5)
+        time.sleep(2.5)
+        setup.portal.control("Revoke")
+        time.sleep(2.5)
+        tavrel.tap_f9_until(running=False)  # the shortcut went with the session: the key map
         through_portal = ps.portal_presses(setup.portal.button_events(), ps.BTN_LEFT)
-        x11 = presses(setup.recorder.events(), 1)
-        check(through_portal and x11, f"{len(through_portal)} portal presses, {len(x11)} X11 ones")
-        # The recording window itself misses a press now and then in a "Very Fast" double run (seen on the
-        # X11 path alone too: 78 or 79 of 80 in about half the runs), so this checks that nothing is sent
-        # twice and no more than that is missing; it cannot tell one lost pair from the window's misses.
-        total = len(through_portal) + len(x11)
-        check(78 <= total <= 80,
-              f"40 double clicks made {len(through_portal)} presses through the portal and {len(x11)} the X11 way")
-        FIGURES.append(f"portal gone during double clicks: {len(through_portal)} + {len(x11)} presses")
+        # The X server counts milliseconds on the same monotonic clock, in 32 bits.
+        x11 = [ms + (int(through_portal[-1]) >> 32 << 32) for ms in presses(setup.recorder.events(), 1)]
+        check(through_portal and x11, f"{len(through_portal)} portal clicks, {len(x11)} X11 ones")
+        check(through_portal[-1] < x11[0], "clicks went both ways at once")
+        check_once_a_second(through_portal + x11, "clicks across the switch")
+        FIGURES.append(f"revoked: last portal click to first X11 click {x11[0] - through_portal[-1]:.0f} ms")
+        tavrel.stop()
+        creates = len(setup.portal.calls("CreateSession"))
+        setup.start()
+        check(len(setup.portal.calls("CreateSession")) > creates, "the next start did not ask again")
     finally:
         setup.stop()
 
@@ -355,29 +266,7 @@ def main():
     parser.add_argument("--print-log", action="store_true", help="print the portal's log of the Normal run")
     parser.add_argument("tests", nargs="*", help="run only the tests whose names contain one of these")
     ARGS = parser.parse_args()
-    if not os.environ.get("DISPLAY") or "window id" not in xsession.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
-        print("SKIPPED: no X display with a window manager (ctest runs this under tools/with-xvfb.sh)")
-        return 0
-    tests = [(name, test) for name, test in globals().items() if name.startswith("test_")
-             and (not ARGS.tests or any(part in name for part in ARGS.tests))]
-    passed = failed = 0
-    began = time.monotonic()
-    for name, test in tests:
-        workdir = tempfile.mkdtemp(prefix="tavrel-portal-")
-        started = time.monotonic()
-        try:
-            test(workdir)
-            passed += 1
-            print(f"[ OK ] {name} ({time.monotonic() - started:.1f} s)", flush=True)
-        except Exception:  # a failed test is reported and the next one runs
-            failed += 1
-            print(f"[FAIL] {name}\n{traceback.format_exc()}", flush=True)
-        finally:
-            shutil.rmtree(workdir, ignore_errors=True)
-    for figure in FIGURES:
-        print(f"figure: {figure}")
-    print(f"{passed} passed, {failed} failed in {time.monotonic() - began:.1f} s")
-    return 1 if failed else 0
+    return xsession.run_tests(xsession.tests_of(globals()), FIGURES, "tavrel-portal-", ARGS.tests)
 
 
 if __name__ == "__main__":

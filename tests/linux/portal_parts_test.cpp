@@ -1,7 +1,7 @@
 // The parts of the portal desktop that need no bus: the shortcut's key state as the poll reads it, and
 // the restore token's file.
-#include "platform/linux/restore_token_store.h"
-#include "platform/linux/shortcut_key_state.h"
+#include "platform/linux/portal/restore_token_store.h"
+#include "platform/linux/portal/shortcut_key_state.h"
 
 #include <gtest/gtest.h>
 

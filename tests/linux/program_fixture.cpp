@@ -1,6 +1,6 @@
 #include "tests/linux/program_fixture.h"
 
-#include "platform/linux/appearance.h"
+#include "platform/linux/qt/appearance.h"
 #include "tests/linux/on_display.h"
 #include "tests/linux/xdotool.h"
 

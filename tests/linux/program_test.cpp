@@ -1,6 +1,6 @@
 // Tavrel on its Qt windows, in this process, driven with real X input (XTest) while the toolkit's forms
 // are read back: the focus, the texts, the heights and the run state as the program holds them.
-#include "platform/linux/appearance.h"
+#include "platform/linux/qt/appearance.h"
 #include "tests/linux/on_display.h"
 #include "tests/linux/program_fixture.h"
 

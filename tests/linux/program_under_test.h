@@ -4,8 +4,8 @@
 // keyboard focus, clicked as a person clicks, and ended so that the next one starts clean. The
 // countdown's programs are never the system's: a test names stand-ins or missing paths.
 #include "app/program.h"
-#include "platform/linux/form_window.h"
-#include "platform/linux/qt_platform.h"
+#include "platform/linux/qt/form_window.h"
+#include "platform/linux/qt/qt_platform.h"
 #include "tests/linux/x_input.h"
 #include "tests/linux/x_window_manager.h"
 #include "toolkit/application.h"

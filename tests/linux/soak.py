@@ -14,8 +14,9 @@ import os
 import sys
 import time
 
+import xsession
 from xsession import (CLICK_LIMIT_BOX, EXPANDED_CLIENT_HEIGHT, MORE_LABEL, PRESET_LIST, TIME_LIMIT_BOX, Recorder,
-                      Tavrel, TestFailure, check, geometry, presses, wait_for, x)
+                      Tavrel, TestFailure, check, geometry, presses, wait_for)
 
 WARM_UP_SECONDS = 60
 SAMPLE_SECONDS = 10
@@ -79,7 +80,7 @@ def main():
     parser.add_argument("--minutes", type=float, default=10, help="the run's length (a try-out may be shorter)")
     parser.add_argument("--out", required=True, help="folder for the report and the recorder's log")
     args = parser.parse_args()
-    if not os.environ.get("DISPLAY") or "window id" not in x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
+    if not xsession.window_manager_running():
         print("no X display with a window manager (make soak runs this under tools/with-xvfb.sh)")
         return 2
     os.makedirs(args.out, exist_ok=True)

@@ -1,5 +1,5 @@
 // The Linux platform tests: one QApplication on the display for the whole run, when there is a display.
-#include "platform/linux/x_display.h"
+#include "platform/linux/x11/x_display.h"
 #include "tests/linux/on_display.h"
 
 #include <QApplication>

@@ -4,8 +4,11 @@ that logs every button event, and the program's windows as the window system see
 """
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import time
+import traceback
 
 # Client sizes in pixels from the form data, at 15 twips to a pixel.
 COLLAPSED_CLIENT_HEIGHT = (2835 - 375 - 45) // 15
@@ -37,7 +40,7 @@ def x(*command, timeout=5):
     return result.stdout
 
 
-def wait_for(predicate, timeout, what):
+def wait_for(predicate, timeout, what, step=0.05):
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -45,7 +48,7 @@ def wait_for(predicate, timeout, what):
             return value
         if time.monotonic() > deadline:
             raise TestFailure(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.05)
+        time.sleep(step)
 
 
 def geometry(window):
@@ -207,3 +210,40 @@ def presses(events, button):
                   f"the press at {ms} ms is not followed by its release")
             pairs.append(ms)
     return pairs
+
+
+def window_manager_running():
+    """Whether the display in DISPLAY has a window manager (the tests rely on one)."""
+    return bool(os.environ.get("DISPLAY")) and "window id" in x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+
+
+def run_tests(tests, figures, prefix, only=(), needs_window_manager=True):
+    """Runs each (name, test) in a fresh folder of its own, reports each as it ends and the figures at
+    the end; a failed test is reported and the next one runs. Returns the exit status."""
+    if needs_window_manager and not window_manager_running():
+        print("SKIPPED: no X display with a window manager (ctest runs this under tools/with-xvfb.sh)")
+        return 0
+    chosen = [(name, test) for name, test in tests if not only or any(part in name for part in only)]
+    passed = failed = 0
+    began = time.monotonic()
+    for name, test in chosen:
+        workdir = tempfile.mkdtemp(prefix=prefix)
+        started = time.monotonic()
+        try:
+            test(workdir)
+            passed += 1
+            print(f"[ OK ] {name} ({time.monotonic() - started:.1f} s)", flush=True)
+            shutil.rmtree(workdir, ignore_errors=True)
+        except Exception:  # a failed test is reported, its folder kept for a look, and the next one runs
+            failed += 1
+            print(f"[FAIL] {name} ({time.monotonic() - started:.1f} s), its files in {workdir}\n"
+                  f"{traceback.format_exc()}", flush=True)
+    for figure in figures:
+        print(f"figure: {figure}")
+    print(f"{passed} passed, {failed} failed in {time.monotonic() - began:.1f} s")
+    return 1 if failed else 0
+
+
+def tests_of(namespace):
+    """The test functions of a module, in the order they are written."""
+    return [(name, test) for name, test in namespace.items() if name.startswith("test_")]

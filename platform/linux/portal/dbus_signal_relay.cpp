@@ -1,0 +1,31 @@
+#include "platform/linux/portal/dbus_signal_relay.h"
+
+#include <QCoreApplication>
+
+namespace tavrel::linuxqt {
+
+DBusSignalRelay::DBusSignalRelay(QDBusConnection bus, const QString& service, const QString& path,
+                                 const QString& interface, const QStringList& names, Handler handler)
+    : bus_(std::move(bus)), service_(service), path_(path), interface_(interface), names_(names),
+      handler_(std::move(handler)) {
+    for (const QString& name : names_) {
+        bus_.connect(service_, path_, interface_, name, this, SLOT(received(QDBusMessage)));
+    }
+}
+
+DBusSignalRelay::~DBusSignalRelay() {
+    for (const QString& name : names_) {
+        bus_.disconnect(service_, path_, interface_, name, this, SLOT(received(QDBusMessage)));
+    }
+}
+
+void DBusSignalRelay::deliverWaiting() {
+    // The bus's own thread queues each signal for this object as it arrives, in order.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void DBusSignalRelay::received(const QDBusMessage& message) {
+    handler_(message);
+}
+
+} // namespace tavrel::linuxqt

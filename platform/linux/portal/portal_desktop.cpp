@@ -1,0 +1,116 @@
+#include "platform/linux/portal/portal_desktop.h"
+
+#include "platform/linux/portal/portal_bus.h"
+
+#include <linux/input-event-codes.h>
+
+#include <array>
+#include <cstdio>
+
+namespace tavrel::linuxqt {
+namespace {
+
+using namespace tavrel::toolkit;
+
+// Whether the name is the portal's or a desktop's portal backend's (org.freedesktop.impl.portal.desktop.kde,
+// .gnome, .gtk and so on).
+bool isPortal(const QString& name) {
+    return name == portal::service || name.startsWith(QStringLiteral("org.freedesktop.impl.portal.desktop."));
+}
+// A portal that leaves the bus again and again (one that dies of the question itself) is asked no more
+// than this in a run; the clicks then stay on X11.
+constexpr int maxAsksAgain = 5;
+
+struct ButtonStep {
+    std::uint32_t flag;
+    int code; // the evdev button
+    bool press;
+};
+
+// The order of the flags' table, as the X11 way sends them.
+constexpr std::array<ButtonStep, 6> buttonSteps{{
+    {MOUSEEVENTF_LEFTDOWN, BTN_LEFT, true},
+    {MOUSEEVENTF_LEFTUP, BTN_LEFT, false},
+    {MOUSEEVENTF_RIGHTDOWN, BTN_RIGHT, true},
+    {MOUSEEVENTF_RIGHTUP, BTN_RIGHT, false},
+    {MOUSEEVENTF_MIDDLEDOWN, BTN_MIDDLE, true},
+    {MOUSEEVENTF_MIDDLEUP, BTN_MIDDLE, false},
+}};
+
+// The X11 flag of one evdev button event.
+std::uint32_t flagOf(const PortalButton& button) {
+    for (const ButtonStep& step : buttonSteps) {
+        if (step.code == button.code && step.press == button.pressed) {
+            return step.flag;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+PortalDesktop::PortalDesktop(X11Desktop& x11, QDBusConnection bus, std::optional<RestoreTokenStore> tokens,
+                             RemoteDesktopClicker::ParentWindow parent)
+    : x11_(x11),
+      // Every name's change of owner, picked here: the bus has no rule for "any name under this one" that
+      // Qt's own name watcher offers on every version.
+      namesLeaving_(bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                    QStringLiteral("org.freedesktop.DBus"), QStringList{QStringLiteral("NameOwnerChanged")},
+                    [this](const QDBusMessage& signal) {
+                        const QList<QVariant> arguments = signal.arguments();
+                        if (arguments.size() == 3 && arguments.at(2).toString().isEmpty() &&
+                            isPortal(arguments.at(0).toString())) {
+                            portalLeft(arguments.at(0).toString());
+                        }
+                    }),
+      clicker_(bus, std::move(tokens), std::move(parent),
+               [this](const std::vector<PortalButton>& buttons) {
+                   // Events that never reached a portal, or were still queued when it went: sent again
+                   // the X11 way, once, in their order.
+                   for (const PortalButton& button : buttons) {
+                       if (const std::uint32_t flag = flagOf(button)) {
+                           x11_.mouse_event(flag, 0, 0, 0, 0);
+                       }
+                   }
+               }),
+      shortcut_(bus), asksLeft_(maxAsksAgain) {
+    clicker_.begin();
+    shortcut_.begin();
+}
+
+void PortalDesktop::portalLeft(const QString& name) {
+    if (asksLeft_ == 0) {
+        clicker_.end();
+        shortcut_.end();
+        return;
+    }
+    --asksLeft_;
+    std::fprintf(
+        stderr,
+        "tavrel: %s left the session bus; the clicks go the X11 way until the desktop answers again\n",
+        qPrintable(name));
+    clicker_.askAgain();
+    shortcut_.askAgain();
+}
+
+void PortalDesktop::mouse_event(std::uint32_t flags, std::uint32_t dx, std::uint32_t dy, std::uint32_t data,
+                                std::uintptr_t extraInfo) {
+    for (const ButtonStep& step : buttonSteps) {
+        if ((flags & step.flag) == 0) {
+            continue;
+        }
+        if (clicker_.granted()) {
+            clicker_.button({step.code, step.press});
+        } else {
+            x11_.mouse_event(step.flag, dx, dy, data, extraInfo);
+        }
+    }
+}
+
+std::int16_t PortalDesktop::GetAsyncKeyState(int virtualKey) {
+    const bool shortcutDown = virtualKey == VK_F9 && shortcut_.poll();
+    const std::int16_t keyMap = x11_.GetAsyncKeyState(virtualKey);
+    return shortcutDown ? static_cast<std::int16_t>(0x8000) : keyMap;
+}
+
+} // namespace tavrel::linuxqt

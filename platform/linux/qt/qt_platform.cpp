@@ -1,0 +1,65 @@
+#include "platform/linux/qt/qt_platform.h"
+
+#include "platform/linux/qt/form_window.h"
+
+#include <QApplication>
+
+namespace tavrel::linuxqt {
+
+namespace {
+
+// A window peer that the platform can find by its handle as long as it lives.
+class RegisteredWindowPeer : public FormWindowPeer {
+public:
+    RegisteredWindowPeer(toolkit::Form& form, ToolkitDriver& driver, QtPlatform& platform,
+                         toolkit::WindowHandle handle)
+        : FormWindowPeer(form, driver, handle), platform_(platform) {}
+    ~RegisteredWindowPeer() override { platform_.forget(handle()); }
+    RegisteredWindowPeer(const RegisteredWindowPeer&) = delete;
+    RegisteredWindowPeer& operator=(const RegisteredWindowPeer&) = delete;
+
+private:
+    QtPlatform& platform_;
+};
+
+} // namespace
+
+QtPlatform::QtPlatform(_XDisplay& display, SystemPrograms programs)
+    : desktop_(display, *this, std::move(programs)), filter_(driver_) {
+    QApplication::instance()->installEventFilter(&filter_);
+}
+
+QtPlatform::~QtPlatform() {
+    if (QCoreApplication* qt = QApplication::instance()) {
+        qt->removeEventFilter(&filter_);
+    }
+}
+
+std::unique_ptr<toolkit::WindowPeer> QtPlatform::createWindow(toolkit::Form& form) {
+    auto peer = std::make_unique<RegisteredWindowPeer>(form, driver_, *this, nextHandle_++);
+    windows_[peer->handle()] = peer.get();
+    return peer;
+}
+
+void QtPlatform::keepAbove(toolkit::WindowHandle window) {
+    if (FormWindowPeer* peer = this->window(window)) {
+        peer->keepAbove();
+    }
+}
+
+QString QtPlatform::portalWindowName() const {
+    for (const auto& [handle, peer] : windows_) { // in the order the windows loaded
+        const FormWidget& widget = peer->widget();
+        if (widget.form().data().border != toolkit::BorderStyle::None && widget.isVisible()) {
+            return QStringLiteral("x11:%1").arg(widget.winId(), 0, 16);
+        }
+    }
+    return {};
+}
+
+FormWindowPeer* QtPlatform::window(toolkit::WindowHandle handle) const {
+    const auto found = windows_.find(handle);
+    return found == windows_.end() ? nullptr : found->second;
+}
+
+} // namespace tavrel::linuxqt

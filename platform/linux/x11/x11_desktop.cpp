@@ -1,0 +1,109 @@
+#include "platform/linux/x11/x11_desktop.h"
+
+#include "platform/linux/x11/process_launcher.h"
+#include "toolkit/failure.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace tavrel::linuxqt {
+namespace {
+
+using namespace tavrel::toolkit;
+
+struct ButtonStep {
+    std::uint32_t flag;
+    unsigned button; // X's numbering: 1 left, 2 middle, 3 right
+    bool press;
+};
+
+constexpr std::array<ButtonStep, 6> buttonSteps{{
+    {MOUSEEVENTF_LEFTDOWN, 1, true},
+    {MOUSEEVENTF_LEFTUP, 1, false},
+    {MOUSEEVENTF_RIGHTDOWN, 3, true},
+    {MOUSEEVENTF_RIGHTUP, 3, false},
+    {MOUSEEVENTF_MIDDLEDOWN, 2, true},
+    {MOUSEEVENTF_MIDDLEUP, 2, false},
+}};
+
+// logind takes the empty session name as the caller's own session; a session id in the environment
+// names it exactly.
+std::string callersSession() {
+    const char* id = std::getenv("XDG_SESSION_ID");
+    return id != nullptr ? std::string(id) : std::string();
+}
+
+} // namespace
+
+X11Desktop::X11Desktop(_XDisplay& display, WindowStacking& stacking, SystemPrograms programs)
+    : display_(display), stacking_(stacking), programs_(std::move(programs)),
+      f9Keycode_(XKeysymToKeycode(&display, XK_F9)) {}
+
+void X11Desktop::mouse_event(std::uint32_t flags, std::uint32_t /*dx*/, std::uint32_t /*dy*/,
+                             std::uint32_t /*data*/, std::uintptr_t /*extraInfo*/) {
+    // Button events only, in the order of the flags' table; the pointer never moves.
+    for (const ButtonStep& step : buttonSteps) {
+        if ((flags & step.flag) != 0) {
+            XTestFakeButtonEvent(&display_, step.button, step.press ? True : False, CurrentTime);
+        }
+    }
+    XFlush(&display_);
+}
+
+std::int16_t X11Desktop::GetAsyncKeyState(int virtualKey) {
+    if (virtualKey != VK_F9 || f9Keycode_ == 0) {
+        return 0;
+    }
+    // The key map is only read: the key is neither grabbed nor taken from the window that has the focus.
+    std::array<char, 32> keys{};
+    XQueryKeymap(&display_, keys.data());
+    const auto byte = static_cast<unsigned char>(keys[f9Keycode_ / 8]);
+    const bool down = (byte & (1U << (f9Keycode_ % 8))) != 0;
+    return down ? static_cast<std::int16_t>(0x8000) : std::int16_t{0};
+}
+
+void X11Desktop::SetWindowPos(WindowHandle window, WindowHandle insertAfter, int /*x*/, int /*y*/, int /*cx*/,
+                              int /*cy*/, std::uint32_t /*flags*/) {
+    if (insertAfter == HWND_TOPMOST) {
+        stacking_.keepAbove(window);
+    }
+}
+
+void X11Desktop::ShellExecute(WindowHandle /*owner*/, std::string_view operation, std::string_view file,
+                              int /*showCommand*/) {
+    if (operation != "open") {
+        return;
+    }
+    try {
+        startDetached(programs_.urlOpener, {std::string(file)});
+    } catch (const Failure&) {
+        // An address that cannot be handed over goes unreported, as the caller expects.
+    }
+}
+
+void X11Desktop::Shell(const SystemCommand& command, int /*windowStyle*/) {
+    // Only the three system actions are mapped; the command line itself is never run.
+    switch (command.action) {
+    case SystemAction::Shutdown:
+        startDetached(programs_.systemctl, {"poweroff"});
+        break;
+    case SystemAction::Restart:
+        startDetached(programs_.systemctl, {"reboot"});
+        break;
+    case SystemAction::Logoff:
+        startDetached(programs_.loginctl, {"terminate-session", callersSession()});
+        break;
+    }
+}
+
+void X11Desktop::Sleep(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+} // namespace tavrel::linuxqt

@@ -1,0 +1,321 @@
+"""Real desktops, headless, as Debian 12 ships them, for the tests and the benchmark: a Wayland compositor
+with its desktop portals (KDE Plasma: KWin and xdg-desktop-portal-kde; GNOME: Mutter and
+xdg-desktop-portal-gnome), or an X server with a real window manager (openbox, KWin, Mutter).
+
+Each desktop lives in a folder of its own: a private session bus and runtime folder, its own home, and
+the portal backends of that desktop only. Every process it starts carries a mark in its environment,
+and so does every service the bus starts for it; stop() ends each marked process by its id, whatever
+re-parented it. Nothing here touches the machine's own session.
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import time
+
+MARK = "TAVREL_TEST_DESKTOP"
+PORTALS = "/usr/share/xdg-desktop-portal/portals"
+# What a program finds on a desktop of its own; the caller's session stays out.
+CLEARED = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
+           "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM", "GDK_BACKEND", "QT_SCALE_FACTOR")
+
+
+class DesktopFailure(Exception):
+    pass
+
+
+def wait_until(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise DesktopFailure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(0.05)
+
+
+def marked_processes(mark):
+    """The ids of the processes whose environment carries this mark."""
+    wanted = f"{MARK}={mark}".encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                if wanted in environ.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:
+            pass  # gone meanwhile, or not ours to read
+    return found
+
+
+def end_marked(mark, grace=5.0):
+    """SIGTERM to every marked process, SIGKILL to those still there after the grace time."""
+    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, 2.0)):
+        pids = marked_processes(mark)
+        for pid in pids:
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        deadline = time.monotonic() + wait
+        while pids and time.monotonic() < deadline:
+            pids = [pid for pid in pids if os.path.exists(f"/proc/{pid}") and not zombie(pid)]
+            time.sleep(0.05)
+        if not pids:
+            return
+
+
+def zombie(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+class Desktop:
+    """A desktop in a folder of its own. `env` is what a program started on it gets."""
+
+    name = "desktop"
+    wayland = False
+    width, height = 1280, 1024
+
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.mark = f"{os.getpid()}-{id(self)}"
+        self.runtime = os.path.join(workdir, "runtime")
+        home = os.path.join(workdir, "home")
+        os.makedirs(self.runtime, mode=0o700)
+        os.makedirs(home)
+        self.env = {key: value for key, value in os.environ.items() if key not in CLEARED}
+        self.env.update({MARK: self.mark, "HOME": home, "XDG_RUNTIME_DIR": self.runtime,
+                         "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                         "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
+                         "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+                         "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+                         "GSETTINGS_BACKEND": "memory", "NO_AT_BRIDGE": "1"})
+        self.logs = {}
+        self.bus_address = None
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def spawn(self, name, command, env=None, pass_fds=()):
+        """A process of this desktop, its output in a log of its own."""
+        log = open(os.path.join(self.workdir, f"{name}.log"), "w")
+        self.logs[name] = log.name
+        try:
+            return subprocess.Popen(command, env=env or self.env, stdout=log, stderr=subprocess.STDOUT,
+                                    stdin=subprocess.DEVNULL, cwd=self.workdir, pass_fds=pass_fds)
+        finally:
+            log.close()
+
+    def log(self, name):
+        with open(self.logs[name], errors="replace") as log:
+            return log.read()
+
+    def start_bus(self, activation_env):
+        """A private session bus; the services it starts get the activation environment too."""
+        path = os.path.join(self.runtime, "bus")
+        self.bus_address = f"unix:path={path}"
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        self.spawn("dbus", ["dbus-daemon", "--session", "--nofork", f"--address={self.bus_address}"],
+                   env=dict(self.env, **activation_env))
+        wait_until(lambda: os.path.exists(path), 10, "the private session bus")
+
+    def update_activation_env(self, **values):
+        subprocess.run(["dbus-update-activation-environment", *(f"{k}={v}" for k, v in values.items())],
+                       env=self.env, check=True, timeout=10, capture_output=True)
+
+    def bus_call(self, *arguments, timeout=10):
+        """gdbus call on the private bus; its output, or None when the call failed."""
+        result = subprocess.run(["gdbus", "call", "--address", self.bus_address, *arguments], env=self.env,
+                                capture_output=True, text=True, timeout=timeout, check=False)
+        return result.stdout if result.returncode == 0 else None
+
+    def owner_pid(self, name):
+        """The process id of the bus name's owner, or None."""
+        out = self.bus_call("--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+                            "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", name)
+        found = re.search(r"uint32 (\d+)", out or "")
+        return int(found.group(1)) if found else None
+
+    def stop(self):
+        end_marked(self.mark)
+        doc = os.path.join(self.runtime, "doc")
+        if os.path.ismount(doc):  # the document portal's FUSE folder
+            subprocess.run(["fusermount3", "-u", "-z", doc], check=False, capture_output=True, timeout=10)
+
+
+# --- Wayland compositors with their portals ------------------------------------------------------------
+
+class WaylandDesktop(Desktop):
+    """A compositor with XWayland, its portal frontend and the desktop's own portal backends."""
+
+    wayland = True
+    current_desktop = ""
+    portal_files = ()
+    backend = ""  # the bus name of the desktop's portal backend
+    extra_activation_env = {}
+
+    def start(self):
+        portals = os.path.join(self.workdir, "portals")
+        os.makedirs(portals)
+        for name in self.portal_files:
+            shutil.copy(os.path.join(PORTALS, name), portals)
+        self.env["XDG_CURRENT_DESKTOP"] = self.current_desktop
+        self.start_bus({"XDG_DESKTOP_PORTAL_DIR": portals, **self.extra_activation_env})
+        self.socket = f"tavrel-{self.name}-{os.getpid()}"
+        found = os.path.join(self.workdir, "xdisplay.env")
+        # The compositor starts this once XWayland is there, with the X display in its environment.
+        report = ["sh", "-c", f'env | grep -E "^(DISPLAY|XAUTHORITY)=" > "{found}.part" && '
+                              f'mv "{found}.part" "{found}" && exec sleep 1000000']
+        self.compositor = self.spawn("compositor", self.compositor_command(report))
+        wait_until(lambda: os.path.exists(found) or self.compositor.poll() is not None, 60,
+                   f"{self.name}'s compositor and XWayland")
+        if self.compositor.poll() is not None:
+            raise DesktopFailure(f"{self.name}'s compositor ended at start:\n{self.log('compositor')[-3000:]}")
+        with open(found) as values:
+            for line in values:
+                key, _, value = line.strip().partition("=")
+                self.env[key] = value
+        self.env["WAYLAND_DISPLAY"] = self.socket
+        self.env["XDG_SESSION_TYPE"] = "wayland"
+        self.update_activation_env(DISPLAY=self.env["DISPLAY"], XAUTHORITY=self.env.get("XAUTHORITY", ""),
+                                   WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland",
+                                   XDG_CURRENT_DESKTOP=self.current_desktop)
+        # The portals are already running on a desktop a person uses.
+        wait_until(lambda: self.bus_call("--dest", "org.freedesktop.portal.Desktop", "--object-path",
+                                         "/org/freedesktop/portal/desktop", "--method",
+                                         "org.freedesktop.DBus.Properties.Get",
+                                         "org.freedesktop.portal.RemoteDesktop", "version", timeout=30),
+                   60, f"{self.name}'s desktop portal")
+        wait_until(lambda: self.owner_pid(self.backend), 30, f"{self.name}'s portal backend")
+
+    def program_env(self, **extra):
+        """A program's environment on this desktop, as a session of it gives one."""
+        return dict(self.env, **extra)
+
+    def kill_portal(self, part):
+        """Kills the portal's frontend or the desktop's portal backend as a crash would; the bus starts
+        the frontend again when it is called, and the frontend the backend."""
+        name = {"frontend": "org.freedesktop.portal.Desktop", "backend": self.backend}[part]
+        pid = self.owner_pid(name)
+        if pid is None:
+            raise DesktopFailure(f"no {name} on the bus")
+        os.kill(pid, signal.SIGKILL)
+        wait_until(lambda: self.owner_pid(name) != pid, 10, f"the {part} to leave the bus")
+        return pid
+
+
+class KdeWayland(WaylandDesktop):
+    """KDE Plasma 5.27: kwin_wayland on a virtual output, kglobalaccel inside it, xdg-desktop-portal-kde."""
+
+    name = "kde"
+    current_desktop = "KDE"
+    portal_files = ("kde.portal",)
+    backend = "org.freedesktop.impl.portal.desktop.kde"
+    extra_activation_env = {"QT_QPA_PLATFORM": "wayland"}
+    width, height = 1280, 800
+
+    def compositor_command(self, report):
+        # The installed binary carries a file capability that cannot be used here; a copy has none.
+        kwin = os.path.join(self.workdir, "kwin_wayland")
+        shutil.copy("/usr/bin/kwin_wayland", kwin)
+        return [kwin, "--virtual", "--xwayland", "--socket", self.socket, "--width", str(self.width),
+                "--height", str(self.height), "--no-lockscreen", "--no-kactivities", " ".join(
+                    f"'{part}'" for part in report)]
+
+
+class GnomeWayland(WaylandDesktop):
+    """GNOME 43: mutter headless on a virtual monitor, XWayland on demand, xdg-desktop-portal-gnome with
+    the GTK backend beside it. It asks before every remote-desktop session (answer_dialog)."""
+
+    name = "gnome"
+    current_desktop = "GNOME"
+    portal_files = ("gnome.portal", "gtk.portal")
+    backend = "org.freedesktop.impl.portal.desktop.gnome"
+    width, height = 1280, 1024
+
+    def stop_remote_sessions(self, keep):
+        """Ends every remote-desktop session of Mutter's but the one given, as the desktop's own "stop"
+        does: Mutter closes it, and the portal tells its program."""
+        stopped = []
+        for number in range(1, 21):  # Mutter numbers its sessions u1, u2, ...
+            path = f"/org/gnome/Mutter/RemoteDesktop/Session/u{number}"
+            if path != keep and self.bus_call("--dest", "org.gnome.Mutter.RemoteDesktop", "--object-path", path,
+                                              "--method", "org.gnome.Mutter.RemoteDesktop.Session.Stop") is not None:
+                stopped.append(path)
+        return stopped
+
+    def compositor_command(self, report):
+        return ["mutter", "--headless", "--wayland", "--virtual-monitor", f"{self.width}x{self.height}",
+                "--wayland-display", self.socket, "--", *report]
+
+
+# --- X servers with a real window manager --------------------------------------------------------------
+
+class X11Desktop(Desktop):
+    """Xvfb with a real window manager; the window manager's session bus is a private one."""
+
+    wm_command = ()
+
+    def start(self):
+        self.start_bus({})
+        # The X server picks a free display itself and writes its number to the pipe.
+        reader, writer = os.pipe()
+        try:
+            self.spawn("xvfb", ["Xvfb", "-displayfd", str(writer), "-screen", "0", f"{self.width}x{self.height}x24",
+                                "-nolisten", "tcp"], pass_fds=(writer,))
+        finally:
+            os.close(writer)
+        with os.fdopen(reader) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise DesktopFailure(f"Xvfb gave no display number:\n{self.log('xvfb')[-2000:]}")
+        self.env["DISPLAY"] = f":{number}"
+        self.env["XDG_SESSION_TYPE"] = "x11"
+        self.update_activation_env(DISPLAY=self.env["DISPLAY"])
+        self.wm = self.spawn("wm", list(self.wm_command))
+        wait_until(lambda: self.wm_up() or self.wm.poll() is not None, 60, f"{self.name} to manage the display")
+        if self.wm.poll() is not None:
+            raise DesktopFailure(f"{self.name} ended at start:\n{self.log('wm')[-3000:]}")
+
+    def wm_up(self):
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
+                             text=True, timeout=5, check=False).stdout
+        return "window id" in out
+
+    def program_env(self, **extra):
+        return dict(self.env, **extra)
+
+
+class Openbox(X11Desktop):
+    name = "openbox"
+    wm_command = ("openbox", "--sm-disable")
+
+
+class KwinX11(X11Desktop):
+    name = "kwin-x11"
+    wm_command = ("kwin_x11", "--replace")
+
+
+class MutterX11(X11Desktop):
+    name = "mutter-x11"
+    wm_command = ("mutter", "--x11", "--replace")
+
+
+WAYLAND = {"kde": KdeWayland, "gnome": GnomeWayland}
+X11 = {"openbox": Openbox, "kwin-x11": KwinX11, "mutter-x11": MutterX11}
