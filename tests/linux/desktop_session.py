@@ -207,3 +207,17 @@ class WaylandRecorder(xsession.Process):
 
     def keys(self, name="F9"):
         return [line for line in self.lines("key") if line[2] == name]
+
+
+def settle(count, limit, quiet=2.0):
+    """Waits until the count has not changed for the quiet time (the run has ended), at most the limit."""
+    deadline = time.monotonic() + limit
+    last, since = count(), time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.1)
+        now = count()
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            return last
+    raise TestFailure(f"the count was still changing after {limit} s")
