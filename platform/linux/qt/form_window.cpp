@@ -28,10 +28,12 @@ QImage qtImage(const Image& image) {
 
 Qt::WindowFlags flagsFor(const FormSpec& data) {
     if (data.border == BorderStyle::None) {
-        // No border and no title; it never takes the focus from the window the user works in. A tool
-        // window has no taskbar button of its own.
-        Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
-        return flags | (data.showInTaskbar ? Qt::Window : Qt::Tool);
+        // No border and no title; it never takes the focus from the window the user works in. Without a
+        // taskbar button it is nobody's ordinary window: the window manager leaves it alone
+        // (override-redirect), so a tiling window manager does not tile it, and KWin does not minimise it
+        // with the main window, as it does a tool window of the same group.
+        const Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+        return data.showInTaskbar ? flags : flags | Qt::BypassWindowManagerHint;
     }
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
