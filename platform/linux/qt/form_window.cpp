@@ -50,8 +50,8 @@ Qt::WindowFlags flagsFor(const FormSpec& data) {
 
 // --- FormWidget -------------------------------------------------------------------------------------
 
-FormWidget::FormWidget(Form& form, ToolkitDriver& driver)
-    : QWidget(nullptr, flagsFor(form.data())), form_(form), driver_(driver) {
+FormWidget::FormWidget(Form& form, ToolkitDriver& driver, WindowSystem& windowSystem)
+    : QWidget(nullptr, flagsFor(form.data())), form_(form), driver_(driver), windowSystem_(windowSystem) {
     const FormSpec& data = form.data();
     setWindowTitle(QString::fromUtf8(data.caption.data(), static_cast<qsizetype>(data.caption.size())));
     if (data.icon != nullptr) {
@@ -90,10 +90,37 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 
 void FormWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || driver_.busy()) {
+    if (event->type() == QEvent::WindowStateChange) {
+        followWindowSystem();
+    }
+}
+
+bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* /*result*/) {
+    // Qt reads the new state when it handles the change, and reports nothing when it finds the state it
+    // knew: a minimise and a restore that both came while the program slept (the pause after F9) leave
+    // Qt believing the window minimised. Every change of WM_STATE is asked about again, once Qt has
+    // handled the event.
+    if (eventType == "xcb_generic_event_t" && windowSystem_.isStateChange(message)) {
+        QMetaObject::invokeMethod(
+            this, [this] { followWindowSystem(); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void FormWidget::followWindowSystem() {
+    // While the program runs, the change is the program's own; a hidden window has no state to follow.
+    if (following_ || driver_.busy() || !isVisible()) {
         return;
     }
-    const WindowState shown = isMinimized() ? WindowState::Minimized : WindowState::Normal;
+    following_ = true;
+    const bool iconic = windowSystem_.iconic(winId());
+    if (!iconic && isMinimized()) {
+        // Qt missed the restore. Squaring its idea asks nothing visible of a window that is up (a map
+        // request for a mapped window), and keeps a later restore by the program from activating it.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    following_ = false;
+    const WindowState shown = iconic ? WindowState::Minimized : WindowState::Normal;
     if (shown != form_.windowState()) {
         driver_.report([this, shown] { form_.userSetWindowState(shown); });
     }
@@ -109,8 +136,10 @@ void FormWidget::paintEvent(QPaintEvent* event) {
 
 // --- FormWindowPeer ---------------------------------------------------------------------------------
 
-FormWindowPeer::FormWindowPeer(Form& form, ToolkitDriver& driver, WindowHandle handle)
-    : form_(form), driver_(driver), widget_(std::make_unique<FormWidget>(form, driver)), handle_(handle) {}
+FormWindowPeer::FormWindowPeer(Form& form, ToolkitDriver& driver, WindowSystem& windowSystem,
+                               WindowHandle handle)
+    : form_(form), driver_(driver), windowSystem_(windowSystem),
+      widget_(std::make_unique<FormWidget>(form, driver, windowSystem)), handle_(handle) {}
 
 std::unique_ptr<ControlPeer> FormWindowPeer::createControl(Control& control) {
     QWidget* container = widget_.get();
@@ -174,13 +203,15 @@ void FormWindowPeer::showWindowState(WindowState state) {
         widget_->setWindowState(widget_->windowState() | Qt::WindowMinimized);
         return;
     }
-    // Normal restores a minimised window and does nothing visible otherwise: raising or activating a
-    // window that is already up would take the keyboard focus from the program the user types in.
-    if (!widget_->isMinimized()) {
-        return;
+    // Normal restores a window the window manager keeps iconified and does nothing visible to one that is
+    // up: raising or activating it would take the keyboard focus from the program the user types in.
+    // Qt's own idea may lag behind the window manager's (see followWindowSystem), so the X server says
+    // which it is.
+    const bool iconic = widget_->isVisible() && windowSystem_.iconic(widget_->winId());
+    if (widget_->isMinimized()) {
+        widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
     }
-    widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
-    if (widget_->isVisible()) {
+    if (iconic) {
         widget_->show();
         widget_->raise();
         widget_->activateWindow();

@@ -1,0 +1,21 @@
+#pragma once
+// What the window system itself says of a top-level window of the program, asked of the X server at the
+// moment it matters. Qt learns a window's state only when it handles the window manager's events, and
+// reads the state as it is by then: a minimise and a restore that both happen while a handler holds the
+// thread reach Qt as no change at all, and Qt keeps believing the window minimised. No X11 or Qt header
+// here, so both sides can include it.
+namespace tavrel::linuxqt {
+
+using NativeWindow = unsigned long; // an X window id
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    // Whether the window manager keeps the window iconified now (its WM_STATE).
+    virtual bool iconic(NativeWindow window) = 0;
+    // Whether an event Qt received (an xcb event) tells that the window manager changed a window's
+    // WM_STATE: the moment to ask iconic() again.
+    virtual bool isStateChange(const void* nativeEvent) const = 0;
+};
+
+} // namespace tavrel::linuxqt

@@ -1,0 +1,78 @@
+#include "platform/linux/x11/x11_window_system.h"
+
+#include <X11/Xlib.h>
+#include <xcb/xproto.h>
+
+#include <memory>
+
+namespace tavrel::linuxqt {
+namespace {
+
+constexpr long iconicState = 3; // WM_STATE's IconicState (ICCCM 4.1.3.1)
+constexpr unsigned sendEventFlag = 0x80;
+
+struct XFreeDeleter {
+    void operator()(unsigned char* data) const {
+        if (data != nullptr) {
+            XFree(data);
+        }
+    }
+};
+
+// The requests in its scope may name a window that Qt destroyed meanwhile (it re-creates a window to
+// change some of its flags): their errors are dropped instead of ending the program, as Xlib's default
+// handler would.
+class ErrorsDropped {
+public:
+    explicit ErrorsDropped(Display& display) : display_(display) {
+        XSync(&display_, False);
+        previous_ = XSetErrorHandler(drop);
+    }
+    ~ErrorsDropped() {
+        XSync(&display_, False);
+        XSetErrorHandler(previous_);
+    }
+    ErrorsDropped(const ErrorsDropped&) = delete;
+    ErrorsDropped& operator=(const ErrorsDropped&) = delete;
+
+private:
+    static int drop(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
+    Display& display_;
+    XErrorHandler previous_ = nullptr;
+};
+
+} // namespace
+
+X11WindowSystem::X11WindowSystem(_XDisplay& display)
+    : display_(display), wmState_(XInternAtom(&display, "WM_STATE", False)) {}
+
+bool X11WindowSystem::iconic(NativeWindow window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    int status = 0;
+    {
+        const ErrorsDropped dropped(display_);
+        status = XGetWindowProperty(&display_, window, wmState_, 0, 1, False, wmState_, &type, &format,
+                                    &count, &left, &data);
+    }
+    const std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+    if (status != Success || type != wmState_ || format != 32 || count < 1 || data == nullptr) {
+        return false; // no state: a window the window manager has not taken yet, or has withdrawn
+    }
+    // Xlib hands 32-bit items over as longs.
+    return reinterpret_cast<const long*>(data)[0] == iconicState;
+}
+
+bool X11WindowSystem::isStateChange(const void* nativeEvent) const {
+    const auto* event = static_cast<const xcb_generic_event_t*>(nativeEvent);
+    if ((event->response_type & ~sendEventFlag) != XCB_PROPERTY_NOTIFY) {
+        return false;
+    }
+    return static_cast<const xcb_property_notify_event_t*>(nativeEvent)->atom == wmState_;
+}
+
+} // namespace tavrel::linuxqt
