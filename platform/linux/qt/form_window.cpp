@@ -212,9 +212,7 @@ void FormWindowPeer::showWindowState(WindowState state) {
         widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
     }
     if (iconic) {
-        widget_->show();
-        widget_->raise();
-        widget_->activateWindow();
+        windowSystem_.activate(widget_->winId());
     }
 }
 

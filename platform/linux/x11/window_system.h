@@ -16,6 +16,12 @@ public:
     // Whether an event Qt received (an xcb event) tells that the window manager changed a window's
     // WM_STATE: the moment to ask iconic() again.
     virtual bool isStateChange(const void* nativeEvent) const = 0;
+    // Asks the window manager to bring the window back and give it the keyboard, stamped with the
+    // server's time now. A window manager that prevents focus stealing compares that time with the user's
+    // last action. Qt would stamp it with the time of the last event the program received; input that went
+    // elsewhere since (keys pressed in other programs, the program's own clicks through a portal) makes
+    // that time older than the user's last action, and the request is refused, the window left iconified.
+    virtual void activate(NativeWindow window) = 0;
 };
 
 } // namespace tavrel::linuxqt

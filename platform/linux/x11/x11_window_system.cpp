@@ -8,7 +8,8 @@
 namespace tavrel::linuxqt {
 namespace {
 
-constexpr long iconicState = 3; // WM_STATE's IconicState (ICCCM 4.1.3.1)
+constexpr long iconicState = 3;     // WM_STATE's IconicState (ICCCM 4.1.3.1)
+constexpr long fromApplication = 1; // _NET_ACTIVE_WINDOW's source indication: a program, not a pager
 constexpr unsigned sendEventFlag = 0x80;
 
 struct XFreeDeleter {
@@ -42,10 +43,25 @@ private:
     XErrorHandler previous_ = nullptr;
 };
 
+Bool isChangeOf(Display* /*display*/, XEvent* event, XPointer window) {
+    return event->type == PropertyNotify && event->xproperty.window == *reinterpret_cast<Window*>(window)
+               ? True
+               : False;
+}
+
 } // namespace
 
 X11WindowSystem::X11WindowSystem(_XDisplay& display)
-    : display_(display), wmState_(XInternAtom(&display, "WM_STATE", False)) {}
+    : display_(display), wmState_(XInternAtom(&display, "WM_STATE", False)),
+      activeWindow_(XInternAtom(&display, "_NET_ACTIVE_WINDOW", False)),
+      stamp_(XInternAtom(&display, "_TAVREL_TIME_STAMP", False)) {}
+
+X11WindowSystem::~X11WindowSystem() {
+    if (clock_ != 0) {
+        XDestroyWindow(&display_, clock_);
+        XFlush(&display_);
+    }
+}
 
 bool X11WindowSystem::iconic(NativeWindow window) {
     Atom type = 0;
@@ -73,6 +89,35 @@ bool X11WindowSystem::isStateChange(const void* nativeEvent) const {
         return false;
     }
     return static_cast<const xcb_property_notify_event_t*>(nativeEvent)->atom == wmState_;
+}
+
+void X11WindowSystem::activate(NativeWindow window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = activeWindow_;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = fromApplication;
+    event.xclient.data.l[1] = static_cast<long>(serverTime());
+    event.xclient.data.l[2] = 0; // none of the program's windows is active while this one is iconified
+    XSendEvent(&display_, DefaultRootWindow(&display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(&display_);
+}
+
+unsigned long X11WindowSystem::serverTime() {
+    if (clock_ == 0) {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        attributes.override_redirect = True;
+        clock_ = XCreateWindow(&display_, DefaultRootWindow(&display_), -1, -1, 1, 1, 0, CopyFromParent,
+                               InputOnly, CopyFromParent, CWEventMask | CWOverrideRedirect, &attributes);
+    }
+    XChangeProperty(&display_, clock_, stamp_, stamp_, 8, PropModeAppend, nullptr, 0);
+    // This connection selects no other property changes, so the next one of this window is this append.
+    XEvent event{};
+    XIfEvent(&display_, &event, isChangeOf, reinterpret_cast<XPointer>(&clock_));
+    return event.xproperty.time;
 }
 
 } // namespace tavrel::linuxqt
