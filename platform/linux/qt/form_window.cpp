@@ -98,11 +98,16 @@ void FormWidget::changeEvent(QEvent* event) {
 bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* /*result*/) {
     // Qt reads the new state when it handles the change, and reports nothing when it finds the state it
     // knew: a minimise and a restore that both came while the program slept (the pause after F9) leave
-    // Qt believing the window minimised. Every change of WM_STATE is asked about again, once Qt has
-    // handled the event.
-    if (eventType == "xcb_generic_event_t" && windowSystem_.isStateChange(message)) {
-        QMetaObject::invokeMethod(
-            this, [this] { followWindowSystem(); }, Qt::QueuedConnection);
+    // Qt believing the window minimised. Every change of WM_STATE is asked about again, here, in the
+    // order of the X events: a click on the restored window that queued up behind the change then
+    // reaches a toolkit that knows the window is up. So does the user's input at a window the toolkit
+    // holds minimised: the window manager has not done the program's minimise yet, or never will.
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    if (windowSystem_.isStateChange(message) ||
+        (form_.windowState() == WindowState::Minimized && windowSystem_.isUserInput(message))) {
+        followWindowSystem();
     }
     return false;
 }

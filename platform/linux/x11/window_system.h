@@ -16,6 +16,10 @@ public:
     // Whether an event Qt received (an xcb event) tells that the window manager changed a window's
     // WM_STATE: the moment to ask iconic() again.
     virtual bool isStateChange(const void* nativeEvent) const = 0;
+    // Whether an event Qt received is the user's pointer or keys at a window: proof that the window is
+    // on screen, whatever the program asked of the window manager and it has not done yet (or never does,
+    // as a tiling window manager never minimises).
+    virtual bool isUserInput(const void* nativeEvent) const = 0;
     // Asks the window manager to bring the window back and give it the keyboard, stamped with the
     // server's time now. A window manager that prevents focus stealing compares that time with the user's
     // last action. Qt would stamp it with the time of the last event the program received; input that went

@@ -91,6 +91,19 @@ bool X11WindowSystem::isStateChange(const void* nativeEvent) const {
     return static_cast<const xcb_property_notify_event_t*>(nativeEvent)->atom == wmState_;
 }
 
+bool X11WindowSystem::isUserInput(const void* nativeEvent) const {
+    // Qt takes the pointer through XInput 2, whose events are all generic events, and the keys as the
+    // core protocol's.
+    switch (static_cast<const xcb_generic_event_t*>(nativeEvent)->response_type & ~sendEventFlag) {
+    case XCB_KEY_PRESS:
+    case XCB_BUTTON_PRESS:
+    case XCB_GE_GENERIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void X11WindowSystem::activate(NativeWindow window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -18,6 +18,7 @@ public:
 
     bool iconic(NativeWindow window) override;
     bool isStateChange(const void* nativeEvent) const override;
+    bool isUserInput(const void* nativeEvent) const override;
     void activate(NativeWindow window) override;
 
 private:
