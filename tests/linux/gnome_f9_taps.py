@@ -21,7 +21,7 @@ import time
 import compositor_input
 import xsession
 from desktop_session import Session, Tools
-from xsession import check, wait_for, wm_state
+from xsession import TestFailure, check, wait_for, wm_state
 
 ARGS = TOOLS = None
 FIGURES = []
@@ -63,14 +63,28 @@ def after_a_tap(session, recorder, was_iconic, was_clicking, settle=1.5):
             return now_iconic, now_clicking
 
 
+def start_run(session, recorder):
+    """Taps until the run clicks and its window is down. A key the compositor passes on late is held
+    longer than the tap, and two polls may see it: the run starts and stops again, and it takes another
+    tap."""
+    for _ in range(10):
+        session.hands.tap(compositor_input.KEY_F9, TAP_MS)
+        try:
+            wait_for(lambda: clicking(recorder), 1.5, "the run's clicks")
+            wait_for(lambda: iconic(session), 3, "the main window minimised")
+            return
+        except TestFailure:
+            pass
+    raise TestFailure("F9 at the compositor did not start a run")
+
+
 def tap_through_a_run(session, path):
     """A Very Fast run started, then TAPS short taps; returns (taps after which the clicks stopped or
     resumed, taps after which the window flipped as well)."""
     session.configure(preset_keys=("End",))  # Very Fast
     recorder = session.x_recorder()
     session.point_at(recorder, "bottom-right")
-    session.tap_f9_until(running=True, held_ms=TAP_MS)
-    wait_for(lambda: clicking(recorder), 5, "the run's clicks")
+    start_run(session, recorder)
     toggled = flipped = 0
     was_iconic, was_clicking = True, True
     for _ in range(TAPS):
