@@ -87,6 +87,7 @@ class Desktop:
                          "GSETTINGS_BACKEND": "memory", "NO_AT_BRIDGE": "1"})
         self.logs = {}
         self.bus_address = None
+        self.lost_windows = 0  # windows mapped right after the start that never showed
 
     def __enter__(self):
         try:
@@ -274,16 +275,40 @@ class X11Desktop(Desktop):
             raise TestFailure(f"Xvfb gave no display number:\n{self.log('xvfb')[-2000:]}")
         self.env["DISPLAY"] = f":{number}"
         self.env["XDG_SESSION_TYPE"] = "x11"
+        # A busy machine can report the display a moment before it takes connections.
+        wait_for(lambda: self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK") is not None, 20, "the X server")
         self.update_activation_env(DISPLAY=self.env["DISPLAY"])
         self.wm = self.spawn("wm", list(self.wm_command))
         wait_for(lambda: self.wm_up() or self.wm.poll() is not None, 60, f"{self.name} to manage the display")
         if self.wm.poll() is not None:
             raise TestFailure(f"{self.name} ended at start:\n{self.log('wm')[-3000:]}")
+        self.lost_windows = self.wait_until_windows_show()
+
+    def x(self, *command):
+        """An X tool's output on this display, or None when it failed."""
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=10, check=False)
+        return result.stdout if result.returncode == 0 else None
+
+    def wait_until_windows_show(self):
+        """A window manager announces itself (_NET_SUPPORTING_WM_CHECK) before it handles the first map
+        requests, and openbox loses a window mapped in between now and then: it never shows. A window of
+        the desktop's own shows first, tried again until one does; returns the number lost."""
+        for attempt in range(5):
+            title = f"tavrel-probe-{attempt}"
+            probe = subprocess.Popen(["xmessage", "-title", title, "-geometry", "+600+500", "probe"], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wait_for(lambda: "IsViewable" in (self.x("xwininfo", "-name", title) or ""), 3, "a first window")
+                return attempt
+            except TestFailure:
+                pass
+            finally:
+                probe.terminate()
+                probe.wait(timeout=5)
+        raise TestFailure(f"{self.name} showed none of five windows")
 
     def wm_up(self):
-        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
-                             text=True, timeout=5, check=False).stdout
-        return "window id" in out
+        return "window id" in (self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK") or "")
 
     def program_env(self, **extra):
         return dict(self.env, **extra)

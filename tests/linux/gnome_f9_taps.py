@@ -14,7 +14,6 @@ XWayland window has the keyboard. Runs under the system's Python. Usage:
     gnome_f9_taps.py --tavrel T --xrecorder R [TEST...]
 """
 import argparse
-import os
 import sys
 import time
 
@@ -28,18 +27,6 @@ FIGURES = []
 TAPS = 12
 TAP_MS = 80
 FLOOR = 6  # of 12: each tap is seen about four times in five
-
-
-class X11PathSession(Session):
-    """The program without the portals: its clicks are XTest's, which never pass through Mutter."""
-
-    def start(self, grant=False):
-        env = self.desktop.program_env()
-        env.pop("WAYLAND_DISPLAY", None)
-        self.tavrel = xsession.Tavrel(self.tools.tavrel, env=env, output=os.path.join(self.workdir, "tavrel.out"),
-                                      start_timeout=20)
-        self.closers.append(self.tavrel.stop)
-        return self.tavrel
 
 
 def iconic(session):
@@ -115,9 +102,9 @@ def test_veryFastThroughThePortal_eachTapSeenStopsAndRestores(workdir):
 
 
 def test_veryFastTheX11Way_eachTapSeenStopsAndRestores(workdir):
-    session = X11PathSession(workdir, "gnome", TOOLS)
+    session = Session(workdir, "gnome", TOOLS)
     try:
-        session.start()
+        session.start(portals=False)  # XTest clicks, which never pass through Mutter
         toggled, flipped = tap_through_a_run(session, "GNOME, X11 clicks")
         check(flipped >= FLOOR, f"only {flipped} of {TAPS} taps stopped or started the run with the window "
                                 f"following ({toggled} toggled the clicks)")

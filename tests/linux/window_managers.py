@@ -280,29 +280,6 @@ def test_closeBoxDuringRun_endsTheProgram(workdir):
         check(scene.tavrel.popen.returncode == 0, f"exit status {scene.tavrel.popen.returncode}")
 
 
-def wait_until_windows_show(workdir):
-    """A window manager announces itself (_NET_SUPPORTING_WM_CHECK) before it handles the first map
-    requests, and openbox loses a window mapped in between now and then: it never shows. A window of the
-    test's own shows first, tried again until one does; returns the number lost."""
-    def shown(log):
-        if not os.path.exists(log):
-            return False
-        with open(log) as lines:
-            return "ready" in lines.read()
-
-    for attempt in range(5):
-        log = os.path.join(workdir, f"probe{attempt}.log")
-        probe = xsession.Process([ARGS.xrecorder, "--geometry", "10x10+600+500", "--out", log])
-        try:
-            wait_for(lambda: shown(log), 3, "a first window")
-            return attempt
-        except TestFailure:
-            pass
-        finally:
-            probe.stop()
-    raise TestFailure(f"{ARGS.wm} showed none of five windows")
-
-
 def start_desktop(kind, home):
     """The desktop; a start that fails (on a busy machine an X server now and then goes at once, and the
     window manager finds no display) is tried once more, saying so."""
@@ -336,7 +313,7 @@ def main():
         # The X tools and the recording windows started from here are the desktop's too: whatever a failed
         # start leaves behind ends with it.
         os.environ.update({k: DESKTOP.env[k] for k in ("DISPLAY", "XAUTHORITY", desktops.MARK) if k in DESKTOP.env})
-        lost = wait_until_windows_show(home)
+        lost = DESKTOP.lost_windows
         if lost:
             FIGURES.append(f"{ARGS.wm}: {lost} window(s) mapped right after the start never showed")
         return xsession.run_tests(xsession.tests_of(globals()), FIGURES, f"tavrel-wm-{ARGS.wm}-", ARGS.tests,
