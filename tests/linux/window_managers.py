@@ -177,6 +177,12 @@ class Scene:
         else:
             raise TestFailure("F9 did not start the click run")
         wait_for(lambda: not iconic(self.main) and viewable(self.main), 5, "the main window restored")
+        # A restore that reached the window manager before the program's minimise was undone by it: the
+        # person clicks the taskbar once more.
+        time.sleep(0.3)
+        if iconic(self.main):
+            x("xdotool", "windowactivate", self.main)
+            wait_for(lambda: not iconic(self.main) and viewable(self.main), 5, "the main window restored again")
 
     def activate(self, window):
         x("xdotool", "windowactivate", "--sync", window, timeout=10)
