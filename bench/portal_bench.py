@@ -33,20 +33,6 @@ def minutes(seconds):
     return f"{seconds / 60:g}"
 
 
-def settled(count, limit, quiet=2.0):
-    """Waits until the count has not changed for the quiet time, at most the limit."""
-    deadline = time.monotonic() + limit
-    last, since = count(), time.monotonic()
-    while time.monotonic() < deadline:
-        time.sleep(0.2)
-        now = count()
-        if now != last:
-            last, since = now, time.monotonic()
-        elif time.monotonic() - since >= quiet:
-            break
-    return last
-
-
 def x11_presses(args, workdir):
     """On an X11 session (this process runs inside tools/with-xvfb.sh for it: see main)."""
     command = [os.path.join(ROOT, "tools", "with-xvfb.sh"), sys.executable, os.path.abspath(__file__), "--x11-run",
@@ -89,7 +75,7 @@ def portal_presses(kind):
             before = len(native.events())
             session.start_run()
             time.sleep(args.seconds - 1)
-            settled(lambda: len(native.events()), 60)
+            desktop_session.settle(lambda: len(native.events()), 60)
             return [ms for kind_, button, ms in native.events()[before:] if kind_ == "press" and button == 1]
         finally:
             session.stop()

@@ -9,7 +9,8 @@
 #          Qt 6's Wayland plugin for the native recording window
 #   fuzz   clang with libFuzzer and the sanitizer runtimes
 #   lint   clang-format and clang-tidy for make lint
-#   win    mingw-w64 for both architectures, and wine64 with a virtual display for the Windows tests
+#   win    mingw-w64 for both architectures, and wine64 with a virtual display (tools/with-xvfb.sh) for the
+#          Windows tests
 #   valgrind  valgrind's memcheck for make valgrind
 #   package  what make package and its test need: dpkg-shlibdeps for the .deb's dependencies, and the
 #            desktop entry's validator; rpm's rpmbuild for the .rpm, and rpm to read it back
@@ -22,7 +23,7 @@ declare -A groups=(
     [fuzz]="clang libclang-rt-14-dev"
     [lint]="clang-format clang-tidy"
     [valgrind]="valgrind"
-    [win]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64 wine xvfb openbox xdotool python3"
+    [win]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64 wine xvfb openbox x11-utils xdotool python3"
     [package]="dpkg-dev desktop-file-utils rpm"
 )
 

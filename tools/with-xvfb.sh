@@ -4,7 +4,7 @@
 # never collide. Usage: with-xvfb.sh COMMAND [ARGUMENT...]
 set -euo pipefail
 
-for tool in Xvfb openbox xprop; do
+for tool in Xvfb openbox xprop xmessage xwininfo; do
     command -v "$tool" >/dev/null || { echo "with-xvfb: $tool is missing (tools/install-deps.sh linux)" >&2; exit 2; }
 done
 
@@ -48,6 +48,28 @@ done
 if [[ -z "$wm_up" ]]; then
     cat "$workdir/openbox.log" >&2
     echo "with-xvfb: openbox did not take the display $display" >&2
+    exit 2
+fi
+
+# openbox announces itself before it handles the first map requests, and a window mapped in between now
+# and then never shows: a window of our own shows first, tried again until one does.
+probe_shown=""
+for attempt in 1 2 3 4 5; do
+    xmessage -title "with-xvfb-probe-$attempt" -geometry +600+500 probe >/dev/null 2>&1 &
+    probe_pid=$!
+    for _ in $(seq 60); do
+        if xwininfo -name "with-xvfb-probe-$attempt" 2>/dev/null | grep -q IsViewable; then
+            probe_shown=1
+            break
+        fi
+        sleep 0.05
+    done
+    kill "$probe_pid" 2>/dev/null && wait "$probe_pid" 2>/dev/null || true
+    [[ -n "$probe_shown" ]] && break
+done
+if [[ -z "$probe_shown" ]]; then
+    cat "$workdir/openbox.log" >&2
+    echo "with-xvfb: openbox on $display showed none of five windows" >&2
     exit 2
 fi
 

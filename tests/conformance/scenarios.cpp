@@ -182,6 +182,11 @@ std::vector<Scenario> makeTable() {
          {tapF9(), mark(), restore(), advance(2200ms), expectState(Normal), expectText("cmdStart", "Stop"),
           expectIndicator(true), expectEnabled("Text1", false), expectEnabled("Combo3", false),
           expectPresses(MouseButton::Left, {900, 1900})}},
+        // The user's restore reaches the toolkit however the window system reports it, so the restored
+        // window takes the user's clicks.
+        {"restoreDuringRun_stopButtonStopsIt",
+         {tapF9(), restore(), expectState(Normal), click("cmdStart"), expectText("cmdStart", "Start"),
+          expectIndicator(false), expectState(Normal), expectEnabled("Text1", true), expectHoldsFocus(true)}},
         {"homePageDuringRun_runGoesOn",
          {click("Label3"), tapF9(), mark(), restore(), click("Label25"), advance(2200ms),
           expectState(Minimised), expectCommands({homePageOpened()}), expectText("cmdStart", "Stop"),

@@ -13,7 +13,7 @@ import dbus
 import dbus.mainloop.glib
 from gi.repository import GLib
 
-from desktops import DesktopFailure
+from xsession import TestFailure
 
 BTN_LEFT = 0x110
 KEY_F9 = 67  # evdev
@@ -55,7 +55,7 @@ class PortalInput(CompositorInput):
         self._request("SelectDevices", self.session, options={"types": dbus.UInt32(1 | 2)}, timeout=timeout)
         started = self._request("Start", self.session, "", timeout=timeout)
         if int(started.get("devices", 0)) & 3 != 3:
-            raise DesktopFailure(f"the test's own remote-desktop session got devices {started.get('devices')}")
+            raise TestFailure(f"the test's own remote-desktop session got devices {started.get('devices')}")
 
     def _request(self, method, *arguments, options=None, timeout=30):
         self.count += 1
@@ -75,7 +75,7 @@ class PortalInput(CompositorInput):
         finally:
             match.remove()
         if answer.get("code") != 0:
-            raise DesktopFailure(f"the test's own {method} was answered {answer.get('code')}")
+            raise TestFailure(f"the test's own {method} was answered {answer.get('code')}")
         return answer["results"]
 
     def motion(self, dx, dy):

@@ -77,11 +77,17 @@ class Session:
                 pass
         raise TestFailure(f"the test's own clicks in the {corner} corner did not reach {type(recorder).__name__}")
 
-    def start(self, grant=True):
-        """The program, once the desktop has granted its remote-desktop session (GNOME asks first)."""
-        self.tavrel = xsession.Tavrel(self.tools.tavrel, env=self.desktop.program_env(),
-                                      output=os.path.join(self.workdir, "tavrel.out"), start_timeout=20)
+    def start(self, grant=True, portals=True):
+        """The program, once the desktop has granted its remote-desktop session (GNOME asks first); or,
+        without portals, as on an X11 session inside this one (XWayland, XTest clicks, the key map)."""
+        env = self.desktop.program_env()
+        if not portals:
+            env.pop("WAYLAND_DISPLAY", None)
+        self.tavrel = xsession.Tavrel(self.tools.tavrel, env=env, output=os.path.join(self.workdir, "tavrel.out"),
+                                      start_timeout=20)
         self.closers.append(self.tavrel.stop)
+        if not portals:
+            return self.tavrel
         self.sender = wait_for(self.program_bus_name, 10, "the program on the bus")
         if grant:
             self.answer_questions()
@@ -207,3 +213,17 @@ class WaylandRecorder(xsession.Process):
 
     def keys(self, name="F9"):
         return [line for line in self.lines("key") if line[2] == name]
+
+
+def settle(count, limit, quiet=2.0):
+    """Waits until the count has not changed for the quiet time (the run has ended), at most the limit."""
+    deadline = time.monotonic() + limit
+    last, since = count(), time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.1)
+        now = count()
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            return last
+    raise TestFailure(f"the count was still changing after {limit} s")

@@ -14,26 +14,13 @@ import signal
 import subprocess
 import time
 
+from xsession import TestFailure, wait_for
+
 MARK = "TAVREL_TEST_DESKTOP"
 PORTALS = "/usr/share/xdg-desktop-portal/portals"
 # What a program finds on a desktop of its own; the caller's session stays out.
 CLEARED = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
            "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM", "GDK_BACKEND", "QT_SCALE_FACTOR")
-
-
-class DesktopFailure(Exception):
-    pass
-
-
-def wait_until(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise DesktopFailure(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.05)
 
 
 def marked_processes(mark):
@@ -100,6 +87,7 @@ class Desktop:
                          "GSETTINGS_BACKEND": "memory", "NO_AT_BRIDGE": "1"})
         self.logs = {}
         self.bus_address = None
+        self.lost_windows = 0  # windows mapped right after the start that never showed
 
     def __enter__(self):
         try:
@@ -133,7 +121,7 @@ class Desktop:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         self.spawn("dbus", ["dbus-daemon", "--session", "--nofork", f"--address={self.bus_address}"],
                    env=dict(self.env, **activation_env))
-        wait_until(lambda: os.path.exists(path), 10, "the private session bus")
+        wait_for(lambda: os.path.exists(path), 10, "the private session bus")
 
     def update_activation_env(self, **values):
         subprocess.run(["dbus-update-activation-environment", *(f"{k}={v}" for k, v in values.items())],
@@ -183,10 +171,10 @@ class WaylandDesktop(Desktop):
         report = ["sh", "-c", f'env | grep -E "^(DISPLAY|XAUTHORITY)=" > "{found}.part" && '
                               f'mv "{found}.part" "{found}" && exec sleep 1000000']
         self.compositor = self.spawn("compositor", self.compositor_command(report))
-        wait_until(lambda: os.path.exists(found) or self.compositor.poll() is not None, 60,
+        wait_for(lambda: os.path.exists(found) or self.compositor.poll() is not None, 60,
                    f"{self.name}'s compositor and XWayland")
         if self.compositor.poll() is not None:
-            raise DesktopFailure(f"{self.name}'s compositor ended at start:\n{self.log('compositor')[-3000:]}")
+            raise TestFailure(f"{self.name}'s compositor ended at start:\n{self.log('compositor')[-3000:]}")
         with open(found) as values:
             for line in values:
                 key, _, value = line.strip().partition("=")
@@ -197,12 +185,12 @@ class WaylandDesktop(Desktop):
                                    WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland",
                                    XDG_CURRENT_DESKTOP=self.current_desktop)
         # The portals are already running on a desktop a person uses.
-        wait_until(lambda: self.bus_call("--dest", "org.freedesktop.portal.Desktop", "--object-path",
+        wait_for(lambda: self.bus_call("--dest", "org.freedesktop.portal.Desktop", "--object-path",
                                          "/org/freedesktop/portal/desktop", "--method",
                                          "org.freedesktop.DBus.Properties.Get",
                                          "org.freedesktop.portal.RemoteDesktop", "version", timeout=30),
                    60, f"{self.name}'s desktop portal")
-        wait_until(lambda: self.owner_pid(self.backend), 30, f"{self.name}'s portal backend")
+        wait_for(lambda: self.owner_pid(self.backend), 30, f"{self.name}'s portal backend")
 
     def program_env(self, **extra):
         """A program's environment on this desktop, as a session of it gives one."""
@@ -214,9 +202,9 @@ class WaylandDesktop(Desktop):
         name = {"frontend": "org.freedesktop.portal.Desktop", "backend": self.backend}[part]
         pid = self.owner_pid(name)
         if pid is None:
-            raise DesktopFailure(f"no {name} on the bus")
+            raise TestFailure(f"no {name} on the bus")
         os.kill(pid, signal.SIGKILL)
-        wait_until(lambda: self.owner_pid(name) != pid, 10, f"the {part} to leave the bus")
+        wait_for(lambda: self.owner_pid(name) != pid, 10, f"the {part} to leave the bus")
         return pid
 
 
@@ -284,19 +272,43 @@ class X11Desktop(Desktop):
         with os.fdopen(reader) as numbers:
             number = numbers.readline().strip()
         if not number:
-            raise DesktopFailure(f"Xvfb gave no display number:\n{self.log('xvfb')[-2000:]}")
+            raise TestFailure(f"Xvfb gave no display number:\n{self.log('xvfb')[-2000:]}")
         self.env["DISPLAY"] = f":{number}"
         self.env["XDG_SESSION_TYPE"] = "x11"
+        # A busy machine can report the display a moment before it takes connections.
+        wait_for(lambda: self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK") is not None, 20, "the X server")
         self.update_activation_env(DISPLAY=self.env["DISPLAY"])
         self.wm = self.spawn("wm", list(self.wm_command))
-        wait_until(lambda: self.wm_up() or self.wm.poll() is not None, 60, f"{self.name} to manage the display")
+        wait_for(lambda: self.wm_up() or self.wm.poll() is not None, 60, f"{self.name} to manage the display")
         if self.wm.poll() is not None:
-            raise DesktopFailure(f"{self.name} ended at start:\n{self.log('wm')[-3000:]}")
+            raise TestFailure(f"{self.name} ended at start:\n{self.log('wm')[-3000:]}")
+        self.lost_windows = self.wait_until_windows_show()
+
+    def x(self, *command):
+        """An X tool's output on this display, or None when it failed."""
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=10, check=False)
+        return result.stdout if result.returncode == 0 else None
+
+    def wait_until_windows_show(self):
+        """A window manager announces itself (_NET_SUPPORTING_WM_CHECK) before it handles the first map
+        requests, and openbox loses a window mapped in between now and then: it never shows. A window of
+        the desktop's own shows first, tried again until one does; returns the number lost."""
+        for attempt in range(5):
+            title = f"tavrel-probe-{attempt}"
+            probe = subprocess.Popen(["xmessage", "-title", title, "-geometry", "+600+500", "probe"], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wait_for(lambda: "IsViewable" in (self.x("xwininfo", "-name", title) or ""), 3, "a first window")
+                return attempt
+            except TestFailure:
+                pass
+            finally:
+                probe.terminate()
+                probe.wait(timeout=5)
+        raise TestFailure(f"{self.name} showed none of five windows")
 
     def wm_up(self):
-        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True,
-                             text=True, timeout=5, check=False).stdout
-        return "window id" in out
+        return "window id" in (self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK") or "")
 
     def program_env(self, **extra):
         return dict(self.env, **extra)

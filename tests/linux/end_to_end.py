@@ -45,7 +45,10 @@ def test_f9_startsRun_leftClicksLandAtPointer_f9StopsIt(workdir):
         indicator = geometry(tavrel.indicator())
         check(indicator and (indicator["x"], indicator["y"], indicator["width"], indicator["height"]) == (0, 0, 20, 20),
               f"indicator not 20x20 at (0,0): {indicator}")
-        check("_NET_WM_STATE_ABOVE" in wm_state(tavrel.indicator())[1], "indicator not above other windows")
+        # Left alone by the window manager, so that none minimises or tiles it (tests/linux/window_managers.py
+        # checks its place above other windows on each window manager).
+        check("Override Redirect State: yes" in x("xwininfo", "-all", "-id", tavrel.indicator()),
+              "the indicator is a window the window manager manages")
         time.sleep(4.3)
         tavrel.tap_f9_until(running=False)
         check("_NET_WM_STATE_ABOVE" in wm_state(tavrel.main)[1], "main window not above after the restore")

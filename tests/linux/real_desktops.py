@@ -20,8 +20,8 @@ import time
 import compositor_input
 import desktops
 import xsession
-from desktop_session import IMPL_REMOTE_DESKTOP, Session, Tools
-from xsession import TestFailure, check, wait_for
+from desktop_session import IMPL_REMOTE_DESKTOP, Session, Tools, settle
+from xsession import check, wait_for
 
 BTN_RIGHT = 0x111
 
@@ -34,20 +34,6 @@ def state_changes(spy_log):
     with open(spy_log) as log:
         states = [line.split(":")[-1].strip() for line in log if "window state" in line]
     return sum(1 for a, b in zip(states, states[1:]) if a != b)
-
-
-def settle(count, limit, quiet=2.0):
-    """Waits until the count has not changed for the quiet time (the run has ended), at most the limit."""
-    deadline = time.monotonic() + limit
-    last, since = count(), time.monotonic()
-    while time.monotonic() < deadline:
-        time.sleep(0.1)
-        now = count()
-        if now != last:
-            last, since = now, time.monotonic()
-        elif time.monotonic() - since >= quiet:
-            return last
-    raise TestFailure(f"the count was still changing after {limit} s")
 
 
 def out_of_order(events):

@@ -96,10 +96,14 @@ class Process:
 
 
 class Recorder(Process):
-    def __init__(self, xrecorder, workdir, geometry="400x300+700+150"):
+    def __init__(self, xrecorder, workdir, geometry="400x300+700+150", env=None):
         self.log = os.path.join(workdir, "buttons.log")
-        super().__init__([xrecorder, "--geometry", geometry, "--out", self.log])
-        self.window = wait_for(self._ready, 5, "the recording window")
+        super().__init__([xrecorder, "--geometry", geometry, "--out", self.log], env=env)
+        try:
+            self.window = wait_for(self._ready, 5, "the recording window")
+        except TestFailure:
+            self.stop()
+            raise
 
     def _ready(self):
         if os.path.exists(self.log):

@@ -28,10 +28,12 @@ QImage qtImage(const Image& image) {
 
 Qt::WindowFlags flagsFor(const FormSpec& data) {
     if (data.border == BorderStyle::None) {
-        // No border and no title; it never takes the focus from the window the user works in. A tool
-        // window has no taskbar button of its own.
-        Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
-        return flags | (data.showInTaskbar ? Qt::Window : Qt::Tool);
+        // No border and no title; it never takes the focus from the window the user works in. Without a
+        // taskbar button it is nobody's ordinary window: the window manager leaves it alone
+        // (override-redirect), so a tiling window manager does not tile it, and KWin does not minimise it
+        // with the main window, as it does a tool window of the same group.
+        const Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+        return data.showInTaskbar ? flags : flags | Qt::BypassWindowManagerHint;
     }
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -48,8 +50,8 @@ Qt::WindowFlags flagsFor(const FormSpec& data) {
 
 // --- FormWidget -------------------------------------------------------------------------------------
 
-FormWidget::FormWidget(Form& form, ToolkitDriver& driver)
-    : QWidget(nullptr, flagsFor(form.data())), form_(form), driver_(driver) {
+FormWidget::FormWidget(Form& form, ToolkitDriver& driver, WindowSystem& windowSystem)
+    : QWidget(nullptr, flagsFor(form.data())), form_(form), driver_(driver), windowSystem_(windowSystem) {
     const FormSpec& spec = form.data();
     setWindowTitle(QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size())));
     if (spec.icon != nullptr) {
@@ -88,10 +90,42 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 
 void FormWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || driver_.busy()) {
+    if (event->type() == QEvent::WindowStateChange) {
+        followWindowSystem();
+    }
+}
+
+bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* /*result*/) {
+    // Qt reads the new state when it handles the change, and reports nothing when it finds the state it
+    // knew: a minimise and a restore that both came while the program slept (the pause after F9) leave
+    // Qt believing the window minimised. Every change of WM_STATE is asked about again, here, in the
+    // order of the X events: a click on the restored window that queued up behind the change then
+    // reaches a toolkit that knows the window is up. So does the user's input at a window the toolkit
+    // holds minimised: the window manager has not done the program's minimise yet, or never will.
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    if (windowSystem_.isStateChange(message) ||
+        (form_.windowState() == WindowState::Minimized && windowSystem_.isUserInput(message))) {
+        followWindowSystem();
+    }
+    return false;
+}
+
+void FormWidget::followWindowSystem() {
+    // While the program runs, the change is the program's own; a hidden window has no state to follow.
+    if (following_ || driver_.busy() || !isVisible()) {
         return;
     }
-    const WindowState shown = isMinimized() ? WindowState::Minimized : WindowState::Normal;
+    following_ = true;
+    const bool iconic = windowSystem_.iconic(winId());
+    if (!iconic && isMinimized()) {
+        // Qt missed the restore. Squaring its idea asks nothing visible of a window that is up (a map
+        // request for a mapped window), and keeps a later restore by the program from activating it.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    following_ = false;
+    const WindowState shown = iconic ? WindowState::Minimized : WindowState::Normal;
     if (shown != form_.windowState()) {
         driver_.report([this, shown] { form_.userSetWindowState(shown); });
     }
@@ -107,8 +141,10 @@ void FormWidget::paintEvent(QPaintEvent* event) {
 
 // --- FormWindowPeer ---------------------------------------------------------------------------------
 
-FormWindowPeer::FormWindowPeer(Form& form, ToolkitDriver& driver, WindowHandle handle)
-    : form_(form), driver_(driver), widget_(std::make_unique<FormWidget>(form, driver)), handle_(handle) {}
+FormWindowPeer::FormWindowPeer(Form& form, ToolkitDriver& driver, WindowSystem& windowSystem,
+                               WindowHandle handle)
+    : form_(form), driver_(driver), windowSystem_(windowSystem),
+      widget_(std::make_unique<FormWidget>(form, driver, windowSystem)), handle_(handle) {}
 
 std::unique_ptr<ControlPeer> FormWindowPeer::createControl(Control& control) {
     QWidget* container = widget_.get();
@@ -172,16 +208,16 @@ void FormWindowPeer::showWindowState(WindowState state) {
         widget_->setWindowState(widget_->windowState() | Qt::WindowMinimized);
         return;
     }
-    // Normal restores a minimised window and does nothing visible otherwise: raising or activating a
-    // window that is already up would take the keyboard focus from the program the user types in.
-    if (!widget_->isMinimized()) {
-        return;
+    // Normal restores a window the window manager keeps iconified and does nothing visible to one that is
+    // up: raising or activating it would take the keyboard focus from the program the user types in.
+    // Qt's own idea may lag behind the window manager's (see followWindowSystem), so the X server says
+    // which it is.
+    const bool iconic = widget_->isVisible() && windowSystem_.iconic(widget_->winId());
+    if (widget_->isMinimized()) {
+        widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
     }
-    widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
-    if (widget_->isVisible()) {
-        widget_->show();
-        widget_->raise();
-        widget_->activateWindow();
+    if (iconic) {
+        windowSystem_.activate(widget_->winId());
     }
 }
 

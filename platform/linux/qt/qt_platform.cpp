@@ -11,9 +11,9 @@ namespace {
 // A window peer that the platform can find by its handle as long as it lives.
 class RegisteredWindowPeer : public FormWindowPeer {
 public:
-    RegisteredWindowPeer(toolkit::Form& form, ToolkitDriver& driver, QtPlatform& platform,
-                         toolkit::WindowHandle handle)
-        : FormWindowPeer(form, driver, handle), platform_(platform) {}
+    RegisteredWindowPeer(toolkit::Form& form, ToolkitDriver& driver, WindowSystem& windowSystem,
+                         QtPlatform& platform, toolkit::WindowHandle handle)
+        : FormWindowPeer(form, driver, windowSystem, handle), platform_(platform) {}
     ~RegisteredWindowPeer() override { platform_.forget(handle()); }
     RegisteredWindowPeer(const RegisteredWindowPeer&) = delete;
     RegisteredWindowPeer& operator=(const RegisteredWindowPeer&) = delete;
@@ -25,7 +25,7 @@ private:
 } // namespace
 
 QtPlatform::QtPlatform(_XDisplay& display, SystemPrograms programs)
-    : desktop_(display, *this, std::move(programs)), filter_(driver_) {
+    : desktop_(display, *this, std::move(programs)), windowSystem_(display), filter_(driver_) {
     QApplication::instance()->installEventFilter(&filter_);
 }
 
@@ -36,7 +36,7 @@ QtPlatform::~QtPlatform() {
 }
 
 std::unique_ptr<toolkit::WindowPeer> QtPlatform::createWindow(toolkit::Form& form) {
-    auto peer = std::make_unique<RegisteredWindowPeer>(form, driver_, *this, nextHandle_++);
+    auto peer = std::make_unique<RegisteredWindowPeer>(form, driver_, windowSystem_, *this, nextHandle_++);
     windows_[peer->handle()] = peer.get();
     return peer;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The native Linux realisation of the form toolkit: Qt widgets for the windows and controls, X11 for
-// the desktop services, the monotonic clock for time. A QApplication must exist before it is made.
+// the desktop services and for the windows' state as the window manager has it, the monotonic clock for
+// time. A QApplication must exist before it is made.
 #include "platform/linux/qt/steady_clock.h"
 #include "platform/linux/qt/toolkit_driver.h"
 #include "platform/linux/qt/user_input_filter.h"
 #include "platform/linux/x11/x11_desktop.h"
+#include "platform/linux/x11/x11_window_system.h"
 #include "toolkit/application.h"
 #include "toolkit/peers.h"
 
@@ -50,6 +52,7 @@ public:
 private:
     SteadyClock clock_;
     X11Desktop desktop_;
+    X11WindowSystem windowSystem_;
     std::unique_ptr<toolkit::Desktop> replacement_;
     ToolkitDriver driver_;
     UserInputFilter filter_;
