@@ -22,14 +22,8 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 BUILD = os.path.join(ROOT, "build", "linux")
 STAMPS = os.path.join(ROOT, "build", "lint", "clean")
 
-# Files left out of the checks for now, each with its reason.
-EXCLUDED = {
-    # being rewritten on another branch (the desktop portals' wing); their findings go with that work
-    "platform/linux/portal/dbus_signal_relay.cpp",  # modernize-pass-by-value
-    "platform/linux/portal/portal_desktop.cpp",  # performance-unnecessary-value-param
-    "platform/linux/portal/portal_session.cpp",  # performance-unnecessary-value-param
-    "platform/linux/portal/remote_desktop_clicker.cpp",  # performance-unnecessary-value-param
-}
+# Files left out of the checks, each with its reason (none today).
+EXCLUDED = {}
 
 FINDING = re.compile(r"^(/[^:\n]+):(\d+):(\d+): (warning|error): .*$", re.MULTILINE)
 

@@ -4,10 +4,10 @@
 
 namespace tavrel::linuxqt {
 
-DBusSignalRelay::DBusSignalRelay(QDBusConnection bus, const QString& service, const QString& path,
-                                 const QString& interface, const QStringList& names, Handler handler)
-    : bus_(std::move(bus)), service_(service), path_(path), interface_(interface), names_(names),
-      handler_(std::move(handler)) {
+DBusSignalRelay::DBusSignalRelay(QDBusConnection bus, QString service, QString path, QString interface,
+                                 QStringList names, Handler handler)
+    : bus_(std::move(bus)), service_(std::move(service)), path_(std::move(path)),
+      interface_(std::move(interface)), names_(std::move(names)), handler_(std::move(handler)) {
     for (const QString& name : names_) {
         bus_.connect(service_, path_, interface_, name, this, SLOT(received(QDBusMessage)));
     }

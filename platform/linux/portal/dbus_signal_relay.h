@@ -15,8 +15,8 @@ class DBusSignalRelay : public QObject {
 public:
     using Handler = std::function<void(const QDBusMessage&)>;
 
-    DBusSignalRelay(QDBusConnection bus, const QString& service, const QString& path,
-                    const QString& interface, const QStringList& names, Handler handler);
+    DBusSignalRelay(QDBusConnection bus, QString service, QString path, QString interface, QStringList names,
+                    Handler handler);
     ~DBusSignalRelay() override;
     DBusSignalRelay(const DBusSignalRelay&) = delete;
     DBusSignalRelay& operator=(const DBusSignalRelay&) = delete;

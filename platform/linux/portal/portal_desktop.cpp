@@ -49,7 +49,8 @@ std::uint32_t flagOf(const PortalButton& button) {
 
 } // namespace
 
-PortalDesktop::PortalDesktop(X11Desktop& x11, QDBusConnection bus, std::optional<RestoreTokenStore> tokens,
+PortalDesktop::PortalDesktop(X11Desktop& x11, const QDBusConnection& bus,
+                             std::optional<RestoreTokenStore> tokens,
                              RemoteDesktopClicker::ParentWindow parent)
     : x11_(x11),
       // Every name's change of owner, picked here: the bus has no rule for "any name under this one" that

@@ -20,7 +20,7 @@ class PortalDesktop : public toolkit::Desktop {
 public:
     // The X11 desktop must outlive this one. The parent window names the window the desktop's questions
     // belong over.
-    PortalDesktop(X11Desktop& x11, QDBusConnection bus, std::optional<RestoreTokenStore> tokens,
+    PortalDesktop(X11Desktop& x11, const QDBusConnection& bus, std::optional<RestoreTokenStore> tokens,
                   RemoteDesktopClicker::ParentWindow parent);
 
     void mouse_event(std::uint32_t flags, std::uint32_t dx, std::uint32_t dy, std::uint32_t data,

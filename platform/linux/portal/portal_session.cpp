@@ -15,14 +15,15 @@ QDBusMessage PortalSession::call(const char* method) const {
 void PortalSession::open(QVariantMap options, Opened opened, Ended ended) {
     opened_ = std::move(opened);
     ended_ = std::move(ended);
-    versionReply_ = portal::askVersion(bus_, interface_, [this, options](std::optional<unsigned> version) {
-        if (!version) {
-            ended_(Ending::Missing);
-            return;
-        }
-        version_ = *version;
-        create(options);
-    });
+    versionReply_ = portal::askVersion(bus_, interface_,
+                                       [this, options = std::move(options)](std::optional<unsigned> version) {
+                                           if (!version) {
+                                               ended_(Ending::Missing);
+                                               return;
+                                           }
+                                           version_ = *version;
+                                           create(options);
+                                       });
 }
 
 void PortalSession::create(QVariantMap options) {

@@ -16,8 +16,9 @@ constexpr int pauseBeforeTryingAgainMs = 1000;
 
 } // namespace
 
-RemoteDesktopClicker::RemoteDesktopClicker(QDBusConnection bus, std::optional<RestoreTokenStore> tokens,
-                                           ParentWindow parent, Undelivered undelivered)
+RemoteDesktopClicker::RemoteDesktopClicker(const QDBusConnection& bus,
+                                           std::optional<RestoreTokenStore> tokens, ParentWindow parent,
+                                           Undelivered undelivered)
     : tokens_(std::move(tokens)), parent_(std::move(parent)), undelivered_(std::move(undelivered)),
       session_(bus, portal::remoteDesktop, "remote"), sender_(bus, undelivered_) {}
 

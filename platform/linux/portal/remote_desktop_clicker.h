@@ -24,8 +24,8 @@ public:
     // when there is none.
     using ParentWindow = std::function<QString()>;
 
-    RemoteDesktopClicker(QDBusConnection bus, std::optional<RestoreTokenStore> tokens, ParentWindow parent,
-                         Undelivered undelivered);
+    RemoteDesktopClicker(const QDBusConnection& bus, std::optional<RestoreTokenStore> tokens,
+                         ParentWindow parent, Undelivered undelivered);
 
     // Starts asking the desktop; the answer comes later.
     void begin();
