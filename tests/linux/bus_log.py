@@ -7,7 +7,7 @@ import subprocess
 import time
 
 HEADER = re.compile(r"^(method call|method return|signal|error) time=([\d.]+) sender=(\S+) -> "
-                    r"destination=(\S+)(?: serial=(\d+))?(?: reply_serial=(\d+))?"
+                    r"destination=(\(null destination\)|\S+)(?: serial=(\d+))?(?: reply_serial=(\d+))?"
                     r"(?: path=([^;]*); interface=([^;]*); member=(\S+))?(?: error_name=(\S+))?")
 SIMPLE = re.compile(r"^\s*(int32|uint32|int64|uint64|double|boolean|string|object path) (.*)$")
 

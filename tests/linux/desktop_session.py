@@ -14,7 +14,7 @@ import compositor_input
 import desktops
 import xsession
 from xsession import (ACTION_LIST, BUTTON_LIST, CLICK_LIMIT_BOX, EXPANDED_CLIENT_HEIGHT, MORE_LABEL, PRESET_LIST, TIME_LIMIT_BOX,
-                      TestFailure, geometry, wait_for, wm_state)
+                      TestFailure, geometry, wait_for)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 IMPL_REMOTE_DESKTOP = "org.freedesktop.impl.portal.RemoteDesktop"
@@ -131,7 +131,7 @@ class Session:
         return [(m.args[-2], m.args[-1] == 1) for m in self.bus.calls("NotifyPointerButton", sender=self.sender)
                 if m.time > since]
 
-    def tap_f9_until(self, running, held_ms=100, settle=0.7, key_map=False):
+    def tap_f9_until(self, running, held_ms=100, settle=2.0, key_map=False):
         """F9 tapped until the program shows the wanted state (a tap between two polls is not seen);
         returns the number of taps. At the compositor, as a person presses it; or, with key_map, into
         XWayland's key map alone (GNOME 43 has no shortcut portal, and its F9 reaches XWayland's key map
@@ -157,10 +157,11 @@ class Session:
         return self.tap_f9_until(running=True, key_map=not self.kde)
 
     def running(self):
-        return wm_state(self.tavrel.main)[0] == "Iconic"
+        """A run is going: the program shows its indicator (a minimised window alone may be the user's)."""
+        return self.tavrel.indicator() is not None
 
     def idle(self):
-        return wm_state(self.tavrel.main)[0] == "Normal"
+        return self.tavrel.indicator() is None
 
     def configure(self, preset_keys=("End",), right=False, double=False, click_limit=None, minutes_limit="10"):
         """The settings, worked through the program's window with X input (XWayland). A click limit

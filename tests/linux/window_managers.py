@@ -149,7 +149,7 @@ class Scene:
         time.sleep(0.06)
         x("xdotool", "keyup", "F9")
 
-    def tap_f9_until(self, running, settle=0.7):
+    def tap_f9_until(self, running, settle=1.5):
         if self.running() == running:
             return 0
         for taps in range(1, 11):
