@@ -11,7 +11,7 @@
 
 using namespace tavrel;
 using namespace tavrel::testing;
-using toolkit::PointerButton;
+using toolkit::MouseButton;
 using toolkit::wheelDeltaPerNotch;
 
 namespace {
@@ -27,7 +27,7 @@ toolkit::PointerInput& pointer(SimSession& s) {
 struct PressCase {
     const char* name;
     const char* control;
-    PointerButton button;
+    MouseButton button;
     bool secondOfDouble;
     bool reachesControl; // the native control may have the press too
     const char* focusAfter;
@@ -45,25 +45,25 @@ TEST_P(Press, reachesTheControlAndMovesTheFocusAsTheRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     PointerInput, Press,
-    ::testing::Values(PressCase{"leftOnABox", "Text2", PointerButton::Left, false, true, "Text2"},
-                      PressCase{"rightOnABox", "Text2", PointerButton::Right, false, true, "Text2"},
-                      PressCase{"middleOnABox", "Text2", PointerButton::Middle, false, true, "Text2"},
-                      PressCase{"leftOnAList", "Combo3", PointerButton::Left, false, true, "Combo3"},
-                      PressCase{"rightOnAList", "Combo3", PointerButton::Right, false, false, "Text1"},
-                      PressCase{"leftOnAButton", "cmdStart", PointerButton::Left, false, true, "cmdStart"},
-                      PressCase{"secondOfDoubleOnAButton", "cmdStart", PointerButton::Left, true, true,
+    ::testing::Values(PressCase{"leftOnABox", "Text2", MouseButton::Left, false, true, "Text2"},
+                      PressCase{"rightOnABox", "Text2", MouseButton::Right, false, true, "Text2"},
+                      PressCase{"middleOnABox", "Text2", MouseButton::Middle, false, true, "Text2"},
+                      PressCase{"leftOnAList", "Combo3", MouseButton::Left, false, true, "Combo3"},
+                      PressCase{"rightOnAList", "Combo3", MouseButton::Right, false, false, "Text1"},
+                      PressCase{"leftOnAButton", "cmdStart", MouseButton::Left, false, true, "cmdStart"},
+                      PressCase{"secondOfDoubleOnAButton", "cmdStart", MouseButton::Left, true, true,
                                 "cmdStart"},
-                      PressCase{"middleOnAButton", "cmdStart", PointerButton::Middle, false, false, "Text1"},
-                      PressCase{"rightOnACheckBox", "Check1", PointerButton::Right, false, false, "Text1"},
-                      PressCase{"leftOnALabel", "Label3", PointerButton::Left, false, false, "Text1"},
-                      PressCase{"leftOnAFrame", "Frame4", PointerButton::Left, false, true, "Text1"}),
+                      PressCase{"middleOnAButton", "cmdStart", MouseButton::Middle, false, false, "Text1"},
+                      PressCase{"rightOnACheckBox", "Check1", MouseButton::Right, false, false, "Text1"},
+                      PressCase{"leftOnALabel", "Label3", MouseButton::Left, false, false, "Text1"},
+                      PressCase{"leftOnAFrame", "Frame4", MouseButton::Left, false, true, "Text1"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PointerInput, pressRefusedByTheBoxsValidate_neverReachesTheControl) {
     SimSession s;
     s.paste("Text1", "abc");
-    EXPECT_FALSE(pointer(s).press(&control(s, "Combo3"), PointerButton::Left));
-    EXPECT_FALSE(pointer(s).press(&control(s, "cmdStart"), PointerButton::Left));
+    EXPECT_FALSE(pointer(s).press(&control(s, "Combo3"), MouseButton::Left));
+    EXPECT_FALSE(pointer(s).press(&control(s, "cmdStart"), MouseButton::Left));
     EXPECT_EQ(s.focused(), "Text1");
     EXPECT_EQ(s.caption("cmdStart"), "Start");
 }
@@ -72,39 +72,39 @@ TEST(PointerInput, pressOnADisabledControl_isUsedUp) {
     SimSession s;
     s.click("cmdStart"); // a run: the settings are locked
     s.restoreMain();
-    EXPECT_FALSE(pointer(s).press(&control(s, "Text2"), PointerButton::Left));
+    EXPECT_FALSE(pointer(s).press(&control(s, "Text2"), MouseButton::Left));
     EXPECT_EQ(s.focused(), "cmdStart");
 }
 
 TEST(PointerInput, release_isUsedUpWhenItsPressWas) {
     SimSession s;
-    EXPECT_FALSE(pointer(s).press(&control(s, "cmdStart"), PointerButton::Middle));
-    EXPECT_TRUE(pointer(s).press(&control(s, "Text2"), PointerButton::Left));
-    EXPECT_FALSE(pointer(s).release(&control(s, "Text2"), PointerButton::Middle));
-    EXPECT_TRUE(pointer(s).release(&control(s, "Text2"), PointerButton::Left));
+    EXPECT_FALSE(pointer(s).press(&control(s, "cmdStart"), MouseButton::Middle));
+    EXPECT_TRUE(pointer(s).press(&control(s, "Text2"), MouseButton::Left));
+    EXPECT_FALSE(pointer(s).release(&control(s, "Text2"), MouseButton::Middle));
+    EXPECT_TRUE(pointer(s).release(&control(s, "Text2"), MouseButton::Left));
     // a release with no press of its own (the press went to another program) reaches the control
-    EXPECT_TRUE(pointer(s).release(&control(s, "Text2"), PointerButton::Right));
+    EXPECT_TRUE(pointer(s).release(&control(s, "Text2"), MouseButton::Right));
 }
 
 TEST(PointerInput, labelClick_needsTheReleaseOverTheSameLabel) {
     SimSession s;
-    pointer(s).press(&control(s, "Label3"), PointerButton::Left);
-    pointer(s).release(&control(s, "Label2"), PointerButton::Left);
-    pointer(s).press(&control(s, "Label3"), PointerButton::Left);
-    pointer(s).release(nullptr, PointerButton::Left);
+    pointer(s).press(&control(s, "Label3"), MouseButton::Left);
+    pointer(s).release(&control(s, "Label2"), MouseButton::Left);
+    pointer(s).press(&control(s, "Label3"), MouseButton::Left);
+    pointer(s).release(nullptr, MouseButton::Left);
     EXPECT_EQ(s.caption("Label3"), "more");
-    pointer(s).press(&control(s, "Label3"), PointerButton::Left);
-    pointer(s).release(&control(s, "Label3"), PointerButton::Left);
+    pointer(s).press(&control(s, "Label3"), MouseButton::Left);
+    pointer(s).release(&control(s, "Label3"), MouseButton::Left);
     EXPECT_EQ(s.caption("Label3"), "less");
 }
 
 TEST(PointerInput, labelClick_notByTheRightButtonNorAfterAnotherPress) {
     SimSession s;
-    pointer(s).press(&control(s, "Label3"), PointerButton::Right);
-    pointer(s).release(&control(s, "Label3"), PointerButton::Right);
-    pointer(s).press(&control(s, "Label3"), PointerButton::Left);
-    pointer(s).press(&control(s, "Text2"), PointerButton::Right);
-    pointer(s).release(&control(s, "Label3"), PointerButton::Left);
+    pointer(s).press(&control(s, "Label3"), MouseButton::Right);
+    pointer(s).release(&control(s, "Label3"), MouseButton::Right);
+    pointer(s).press(&control(s, "Label3"), MouseButton::Left);
+    pointer(s).press(&control(s, "Text2"), MouseButton::Right);
+    pointer(s).release(&control(s, "Label3"), MouseButton::Left);
     EXPECT_EQ(s.caption("Label3"), "more");
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The operating system's services the program calls, one method per call. Each platform implements
 // them; the simulation records them with their time.
+#include "toolkit/mouse_button.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrel::toolkit {
 
@@ -35,6 +38,19 @@ struct SystemCommand {
     std::string_view commandLine; // "shutdown -s -t 00", "shutdown -r -t 00" or "shutdown -l"
 };
 
+// One synthesised button event: a button going down or up where the pointer is.
+struct ButtonEvent {
+    MouseButton button;
+    bool pressed;
+    bool operator==(const ButtonEvent&) const = default;
+};
+
+// The button events a mouse_event's flags stand for, in the order they are carried out: left, right,
+// middle, each press before its release. A flag of no button stands for none.
+std::vector<ButtonEvent> buttonEvents(std::uint32_t flags);
+// The flag of one button event, for a system whose own input speaks in these flags.
+std::uint32_t flagOf(ButtonEvent event);
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -60,6 +76,16 @@ public:
 
     // Blocks the thread: nothing else runs meanwhile.
     virtual void Sleep(int milliseconds) = 0;
+};
+
+// A desktop that synthesises button events one by one: the flags are read here, once, and each event
+// comes to button() in its order; the pointer's position and the other arguments play no part.
+class ButtonDesktop : public Desktop {
+public:
+    void mouse_event(std::uint32_t flags, std::uint32_t dx, std::uint32_t dy, std::uint32_t data,
+                     std::uintptr_t extraInfo) final;
+    // Injects one button event at the current pointer position.
+    virtual void button(ButtonEvent event) = 0;
 };
 
 } // namespace tavrel::toolkit

@@ -10,19 +10,19 @@ namespace tavrel::toolkit {
 
 namespace {
 
-std::size_t indexOf(PointerButton button) {
+std::size_t indexOf(MouseButton button) {
     return static_cast<std::size_t>(button);
 }
 
 } // namespace
 
-bool PointerInput::press(Control* under, PointerButton button, bool secondOfDouble) {
+bool PointerInput::press(Control* under, MouseButton button, bool secondOfDouble) {
     const bool reachesControl = decidePress(under, button, secondOfDouble);
     pressUsedUp_[indexOf(button)] = !reachesControl;
     return reachesControl;
 }
 
-bool PointerInput::decidePress(Control* under, PointerButton button, bool secondOfDouble) {
+bool PointerInput::decidePress(Control* under, MouseButton button, bool secondOfDouble) {
     pressedLabel_ = nullptr;
     if (under == nullptr) {
         return true;
@@ -30,7 +30,7 @@ bool PointerInput::decidePress(Control* under, PointerButton button, bool second
     if (!under->acceptsUser()) {
         return false;
     }
-    if (button != PointerButton::Left && under->kind() != ControlKind::TextBox) {
+    if (button != MouseButton::Left && under->kind() != ControlKind::TextBox) {
         // Only a text box answers the right and middle buttons (the right one opens its own menu); every
         // other control ignores them and takes no focus from them.
         return false;
@@ -51,10 +51,10 @@ bool PointerInput::decidePress(Control* under, PointerButton button, bool second
     return form_.userFocus(*under);
 }
 
-bool PointerInput::release(Control* under, PointerButton button) {
+bool PointerInput::release(Control* under, MouseButton button) {
     const bool reachesControl = !std::exchange(pressUsedUp_[indexOf(button)], false);
     Control* pressed = std::exchange(pressedLabel_, nullptr);
-    if (button == PointerButton::Left && pressed != nullptr && pressed == under) {
+    if (button == MouseButton::Left && pressed != nullptr && pressed == under) {
         static_cast<Label*>(pressed)->userClick();
     }
     return reachesControl;

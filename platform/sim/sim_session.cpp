@@ -78,31 +78,31 @@ Control& SimSession::userTarget(std::string_view name) {
     return control;
 }
 
-void SimSession::pressAndRelease(std::string_view name, PointerButton button, bool secondOfDouble) {
+void SimSession::pressAndRelease(std::string_view name, MouseButton button, bool secondOfDouble) {
     Control& control = userTarget(name);
     PointerInput& pointer = control.form().pointer();
     const bool reachesControl = pointer.press(&control, button, secondOfDouble);
     pointer.release(&control, button);
-    if (reachesControl && button == PointerButton::Left) {
+    if (reachesControl && button == MouseButton::Left) {
         mainPeer().control(name).nativeClick();
     }
 }
 
 void SimSession::click(std::string_view name) {
-    pressAndRelease(name, PointerButton::Left, false);
+    pressAndRelease(name, MouseButton::Left, false);
 }
 
 void SimSession::doubleClick(std::string_view name) {
-    pressAndRelease(name, PointerButton::Left, false);
-    pressAndRelease(name, PointerButton::Left, true);
+    pressAndRelease(name, MouseButton::Left, false);
+    pressAndRelease(name, MouseButton::Left, true);
 }
 
 void SimSession::rightClick(std::string_view name) {
-    pressAndRelease(name, PointerButton::Right, false);
+    pressAndRelease(name, MouseButton::Right, false);
 }
 
 void SimSession::middleClick(std::string_view name) {
-    pressAndRelease(name, PointerButton::Middle, false);
+    pressAndRelease(name, MouseButton::Middle, false);
 }
 
 void SimSession::wheel(std::string_view name, int notches) {

@@ -73,7 +73,7 @@ public:
 private:
     SimWindowPeer& mainPeer() const;
     toolkit::Control& userTarget(std::string_view control); // the control, its window activated
-    void pressAndRelease(std::string_view control, toolkit::PointerButton button, bool secondOfDouble);
+    void pressAndRelease(std::string_view control, toolkit::MouseButton button, bool secondOfDouble);
 
     SimPlatform platform_;
     toolkit::Application app_;

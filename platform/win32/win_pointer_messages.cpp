@@ -8,10 +8,10 @@
 namespace tavrel::win32 {
 namespace {
 
-using toolkit::PointerButton;
+using toolkit::MouseButton;
 
 struct ButtonMessage {
-    PointerButton button;
+    MouseButton button;
     bool press;
     bool secondOfDouble; // the system's double-click message stands for the second press
 };
@@ -19,23 +19,23 @@ struct ButtonMessage {
 std::optional<ButtonMessage> buttonMessage(UINT message) {
     switch (message) {
     case WM_LBUTTONDOWN:
-        return ButtonMessage{PointerButton::Left, true, false};
+        return ButtonMessage{MouseButton::Left, true, false};
     case WM_LBUTTONDBLCLK:
-        return ButtonMessage{PointerButton::Left, true, true};
+        return ButtonMessage{MouseButton::Left, true, true};
     case WM_LBUTTONUP:
-        return ButtonMessage{PointerButton::Left, false, false};
+        return ButtonMessage{MouseButton::Left, false, false};
     case WM_RBUTTONDOWN:
-        return ButtonMessage{PointerButton::Right, true, false};
+        return ButtonMessage{MouseButton::Right, true, false};
     case WM_RBUTTONDBLCLK:
-        return ButtonMessage{PointerButton::Right, true, true};
+        return ButtonMessage{MouseButton::Right, true, true};
     case WM_RBUTTONUP:
-        return ButtonMessage{PointerButton::Right, false, false};
+        return ButtonMessage{MouseButton::Right, false, false};
     case WM_MBUTTONDOWN:
-        return ButtonMessage{PointerButton::Middle, true, false};
+        return ButtonMessage{MouseButton::Middle, true, false};
     case WM_MBUTTONDBLCLK:
-        return ButtonMessage{PointerButton::Middle, true, true};
+        return ButtonMessage{MouseButton::Middle, true, true};
     case WM_MBUTTONUP:
-        return ButtonMessage{PointerButton::Middle, false, false};
+        return ButtonMessage{MouseButton::Middle, false, false};
     default:
         return std::nullopt;
     }

@@ -6,6 +6,8 @@
 // Controls are named by their design names ("Text1", "cmdStart", "Label3"). Times are on the
 // realisation's own clock and are reported relative to the last mark() (the scenario's start, or a
 // later point the scenario marks). New actions and observations are added here, never changed.
+#include "toolkit/mouse_button.h"
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -42,7 +44,7 @@ struct Support {
     std::string reason; // why not, when not
 };
 
-enum class MouseButton { Left, Right, Middle };
+using MouseButton = toolkit::MouseButton;
 
 // One synthesised button event the program made, as the window under the pointer received it.
 struct ButtonEvent {

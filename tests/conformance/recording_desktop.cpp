@@ -10,26 +10,6 @@ Ms since(toolkit::Instant mark, toolkit::Instant at) {
 
 } // namespace
 
-void RecordingDesktop::mouse_event(std::uint32_t flags, std::uint32_t, std::uint32_t, std::uint32_t,
-                                   std::uintptr_t) {
-    struct Flag {
-        std::uint32_t flag;
-        MouseButton button;
-        bool press;
-    };
-    static constexpr Flag known[] = {{toolkit::MOUSEEVENTF_LEFTDOWN, MouseButton::Left, true},
-                                     {toolkit::MOUSEEVENTF_LEFTUP, MouseButton::Left, false},
-                                     {toolkit::MOUSEEVENTF_RIGHTDOWN, MouseButton::Right, true},
-                                     {toolkit::MOUSEEVENTF_RIGHTUP, MouseButton::Right, false},
-                                     {toolkit::MOUSEEVENTF_MIDDLEDOWN, MouseButton::Middle, true},
-                                     {toolkit::MOUSEEVENTF_MIDDLEUP, MouseButton::Middle, false}};
-    for (const Flag& f : known) {
-        if ((flags & f.flag) != 0) {
-            events_.push_back({f.button, f.press, clock_.now()});
-        }
-    }
-}
-
 void RecordingDesktop::ShellExecute(toolkit::WindowHandle, std::string_view operation, std::string_view file,
                                     int) {
     commands_.push_back({std::string(operation) + " " + std::string(file), clock_.now()});

@@ -12,12 +12,13 @@
 
 namespace tavrel::conformance {
 
-class RecordingDesktop : public toolkit::Desktop {
+class RecordingDesktop : public toolkit::ButtonDesktop {
 public:
     RecordingDesktop(toolkit::Desktop& real, const toolkit::Clock& clock) : real_(real), clock_(clock) {}
 
-    void mouse_event(std::uint32_t flags, std::uint32_t dx, std::uint32_t dy, std::uint32_t data,
-                     std::uintptr_t extraInfo) override;
+    void button(toolkit::ButtonEvent event) override {
+        events_.push_back({event.button, event.pressed, clock_.now()});
+    }
     std::int16_t GetAsyncKeyState(int virtualKey) override { return real_.GetAsyncKeyState(virtualKey); }
     void SetWindowPos(toolkit::WindowHandle window, toolkit::WindowHandle insertAfter, int x, int y, int cx,
                       int cy, std::uint32_t flags) override {

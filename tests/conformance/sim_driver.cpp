@@ -82,22 +82,8 @@ std::vector<ButtonEvent> SimDriver::buttonEvents() {
             continue;
         }
         const Ms at = sinceMark(event.at);
-        using namespace toolkit;
-        switch (event.flags) {
-        case MOUSEEVENTF_LEFTDOWN:
-        case MOUSEEVENTF_LEFTUP:
-            events.push_back({MouseButton::Left, event.flags == MOUSEEVENTF_LEFTDOWN, at});
-            break;
-        case MOUSEEVENTF_RIGHTDOWN:
-        case MOUSEEVENTF_RIGHTUP:
-            events.push_back({MouseButton::Right, event.flags == MOUSEEVENTF_RIGHTDOWN, at});
-            break;
-        case MOUSEEVENTF_MIDDLEDOWN:
-        case MOUSEEVENTF_MIDDLEUP:
-            events.push_back({MouseButton::Middle, event.flags == MOUSEEVENTF_MIDDLEDOWN, at});
-            break;
-        default:
-            break;
+        for (const toolkit::ButtonEvent& each : toolkit::buttonEvents(event.flags)) {
+            events.push_back({each.button, each.pressed, at});
         }
     }
     return events;

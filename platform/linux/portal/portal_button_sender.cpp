@@ -6,6 +6,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 
+#include <linux/input-event-codes.h>
+
 #include <chrono>
 
 namespace tavrel::linuxqt {
@@ -38,7 +40,7 @@ PortalButtonSender::~PortalButtonSender() {
     wake_.notify_all();
 }
 
-void PortalButtonSender::send(const QDBusObjectPath& session, PortalButton button) {
+void PortalButtonSender::send(const QDBusObjectPath& session, toolkit::ButtonEvent button) {
     {
         const std::lock_guard lock(mutex_);
         queue_.push_back({session, button});
@@ -46,10 +48,10 @@ void PortalButtonSender::send(const QDBusObjectPath& session, PortalButton butto
     wake_.notify_one();
 }
 
-std::vector<PortalButton> PortalButtonSender::takeBack() {
+std::vector<toolkit::ButtonEvent> PortalButtonSender::takeBack() {
     std::unique_lock lock(mutex_);
     settled_.wait_for(lock, settleWait, [this] { return !onItsWay_; });
-    std::vector<PortalButton> back = std::move(failed_);
+    std::vector<toolkit::ButtonEvent> back = std::move(failed_);
     failed_.clear();
     for (const Queued& queued : queue_) {
         back.push_back(queued.button);
@@ -90,7 +92,7 @@ void PortalButtonSender::run(const std::stop_token& stop) {
             QMetaObject::invokeMethod(
                 &context_,
                 [this] {
-                    if (std::vector<PortalButton> back = takeBack(); !back.empty()) {
+                    if (std::vector<toolkit::ButtonEvent> back = takeBack(); !back.empty()) {
                         undelivered_(back);
                     }
                 },
@@ -99,10 +101,27 @@ void PortalButtonSender::run(const std::stop_token& stop) {
     }
 }
 
+namespace {
+
+// The button as the portal names it: the Linux input event code.
+int evdevCode(toolkit::MouseButton button) {
+    switch (button) {
+    case toolkit::MouseButton::Left:
+        return BTN_LEFT;
+    case toolkit::MouseButton::Right:
+        return BTN_RIGHT;
+    case toolkit::MouseButton::Middle:
+        return BTN_MIDDLE;
+    }
+    return BTN_LEFT;
+}
+
+} // namespace
+
 bool PortalButtonSender::deliver(const Queued& queued) {
     QDBusMessage notify = QDBusMessage::createMethodCall(
         portal::service, portal::objectPath, portal::remoteDesktop, QStringLiteral("NotifyPointerButton"));
-    notify << QVariant::fromValue(queued.session) << QVariantMap{} << queued.button.code
+    notify << QVariant::fromValue(queued.session) << QVariantMap{} << evdevCode(queued.button.button)
            << static_cast<unsigned>(queued.button.pressed ? 1 : 0);
     // A portal that has gone must not be started again for a session it cannot know.
     notify.setAutoStartService(false);

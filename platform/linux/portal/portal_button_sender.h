@@ -5,6 +5,8 @@
 // before its press, and the button then stays down. Waiting on the user-interface thread instead would
 // hold up the window and the timers, and would hold every release of a double click back until the
 // end of its 100 ms pause.
+#include "toolkit/desktop.h"
+
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QObject>
@@ -18,15 +20,10 @@
 
 namespace tavrel::linuxqt {
 
-struct PortalButton {
-    int code = 0;         // the evdev button, BTN_LEFT and so on
-    bool pressed = false; // a press, or a release
-};
-
 class PortalButtonSender {
 public:
     // Runs on the user-interface thread with the events that never reached a portal, in their order.
-    using Undelivered = std::function<void(const std::vector<PortalButton>&)>;
+    using Undelivered = std::function<void(const std::vector<toolkit::ButtonEvent>&)>;
 
     PortalButtonSender(QDBusConnection bus, Undelivered undelivered);
     ~PortalButtonSender();
@@ -34,16 +31,16 @@ public:
     PortalButtonSender& operator=(const PortalButtonSender&) = delete;
 
     // Queues the event for the session; it goes out after every event queued before it.
-    void send(const QDBusObjectPath& session, PortalButton button);
+    void send(const QDBusObjectPath& session, toolkit::ButtonEvent button);
     // Takes back, in their order, the events that have not reached a portal: those still queued and
     // those that failed. An event on its way is waited for (briefly) first, so that one the portal
     // turned away comes back before those queued after it, not after them.
-    std::vector<PortalButton> takeBack();
+    std::vector<toolkit::ButtonEvent> takeBack();
 
 private:
     struct Queued {
         QDBusObjectPath session;
-        PortalButton button;
+        toolkit::ButtonEvent button;
     };
 
     void run(const std::stop_token& stop);
@@ -58,7 +55,7 @@ private:
     std::condition_variable_any wake_;    // an event was queued, or the thread is to stop
     std::condition_variable_any settled_; // the event on its way has its answer
     std::deque<Queued> queue_;
-    std::vector<PortalButton> failed_; // turned away, in their order, until taken back
+    std::vector<toolkit::ButtonEvent> failed_; // turned away, in their order, until taken back
     bool onItsWay_ = false;
     std::jthread thread_; // last: it stops and is joined before the rest goes
 };

@@ -2,9 +2,6 @@
 
 #include "platform/linux/portal/portal_bus.h"
 
-#include <linux/input-event-codes.h>
-
-#include <array>
 #include <cstdio>
 
 namespace tavrel::linuxqt {
@@ -20,32 +17,6 @@ bool isPortal(const QString& name) {
 // A portal that leaves the bus again and again (one that dies of the question itself) is asked no more
 // than this in a run; the clicks then stay on X11.
 constexpr int maxAsksAgain = 5;
-
-struct ButtonStep {
-    std::uint32_t flag;
-    int code; // the evdev button
-    bool press;
-};
-
-// The order of the flags' table, as the X11 way sends them.
-constexpr std::array<ButtonStep, 6> buttonSteps{{
-    {MOUSEEVENTF_LEFTDOWN, BTN_LEFT, true},
-    {MOUSEEVENTF_LEFTUP, BTN_LEFT, false},
-    {MOUSEEVENTF_RIGHTDOWN, BTN_RIGHT, true},
-    {MOUSEEVENTF_RIGHTUP, BTN_RIGHT, false},
-    {MOUSEEVENTF_MIDDLEDOWN, BTN_MIDDLE, true},
-    {MOUSEEVENTF_MIDDLEUP, BTN_MIDDLE, false},
-}};
-
-// The X11 flag of one evdev button event.
-std::uint32_t flagOf(const PortalButton& button) {
-    for (const ButtonStep& step : buttonSteps) {
-        if (step.code == button.code && step.press == button.pressed) {
-            return step.flag;
-        }
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -65,13 +36,11 @@ PortalDesktop::PortalDesktop(X11Desktop& x11, const QDBusConnection& bus,
                         }
                     }),
       clicker_(bus, std::move(tokens), std::move(parent),
-               [this](const std::vector<PortalButton>& buttons) {
+               [this](const std::vector<toolkit::ButtonEvent>& buttons) {
                    // Events that never reached a portal, or were still queued when it went: sent again
                    // the X11 way, once, in their order.
-                   for (const PortalButton& button : buttons) {
-                       if (const std::uint32_t flag = flagOf(button)) {
-                           x11_.mouse_event(flag, 0, 0, 0, 0);
-                       }
+                   for (const toolkit::ButtonEvent& button : buttons) {
+                       x11_.button(button);
                    }
                }),
       shortcut_(bus), asksLeft_(maxAsksAgain) {
@@ -94,17 +63,11 @@ void PortalDesktop::portalLeft(const QString& name) {
     shortcut_.askAgain();
 }
 
-void PortalDesktop::mouse_event(std::uint32_t flags, std::uint32_t dx, std::uint32_t dy, std::uint32_t data,
-                                std::uintptr_t extraInfo) {
-    for (const ButtonStep& step : buttonSteps) {
-        if ((flags & step.flag) == 0) {
-            continue;
-        }
-        if (clicker_.granted()) {
-            clicker_.button({step.code, step.press});
-        } else {
-            x11_.mouse_event(step.flag, dx, dy, data, extraInfo);
-        }
+void PortalDesktop::button(toolkit::ButtonEvent event) {
+    if (clicker_.granted()) {
+        clicker_.button(event);
+    } else {
+        x11_.button(event);
     }
 }
 

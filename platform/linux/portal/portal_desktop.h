@@ -16,15 +16,14 @@
 
 namespace tavrel::linuxqt {
 
-class PortalDesktop : public toolkit::Desktop {
+class PortalDesktop : public toolkit::ButtonDesktop {
 public:
     // The X11 desktop must outlive this one. The parent window names the window the desktop's questions
     // belong over.
     PortalDesktop(X11Desktop& x11, const QDBusConnection& bus, std::optional<RestoreTokenStore> tokens,
                   RemoteDesktopClicker::ParentWindow parent);
 
-    void mouse_event(std::uint32_t flags, std::uint32_t dx, std::uint32_t dy, std::uint32_t data,
-                     std::uintptr_t extraInfo) override;
+    void button(toolkit::ButtonEvent event) override;
     std::int16_t GetAsyncKeyState(int virtualKey) override;
     void SetWindowPos(toolkit::WindowHandle window, toolkit::WindowHandle insertAfter, int x, int y, int cx,
                       int cy, std::uint32_t flags) override {

@@ -113,7 +113,7 @@ void RemoteDesktopClicker::refuse() {
 
 void RemoteDesktopClicker::end() {
     state_ = State::Ended;
-    if (const std::vector<PortalButton> unsent = sender_.takeBack(); !unsent.empty()) {
+    if (const std::vector<toolkit::ButtonEvent> unsent = sender_.takeBack(); !unsent.empty()) {
         undelivered_(unsent);
     }
 }
@@ -124,7 +124,7 @@ void RemoteDesktopClicker::askAgain() {
     begin();
 }
 
-void RemoteDesktopClicker::button(PortalButton button) {
+void RemoteDesktopClicker::button(toolkit::ButtonEvent button) {
     sender_.send(session_.handle(), button);
 }
 

@@ -19,7 +19,7 @@ namespace tavrel::linuxqt {
 class RemoteDesktopClicker {
 public:
     // Runs, from the event loop, with the events that never reached a portal, in their order.
-    using Undelivered = std::function<void(const std::vector<PortalButton>&)>;
+    using Undelivered = std::function<void(const std::vector<toolkit::ButtonEvent>&)>;
     // The window the desktop's question belongs over, as the portal names windows ("x11:1a00007"); empty
     // when there is none.
     using ParentWindow = std::function<QString()>;
@@ -31,7 +31,7 @@ public:
     void begin();
     bool granted() const { return state_ == State::Granted; }
     // Sends one button event at the pointer, after those sent before it, without waiting.
-    void button(PortalButton button);
+    void button(toolkit::ButtonEvent button);
     // The session is over (closed by the desktop, or the portal left the bus): from now on granted() is
     // false, and what was still queued comes back through Undelivered.
     void end();

@@ -28,14 +28,14 @@ FormWidget* formIn(const QWindow& window) {
     return nullptr;
 }
 
-std::optional<PointerButton> pointerButton(Qt::MouseButton button) {
+std::optional<MouseButton> pointerButton(Qt::MouseButton button) {
     switch (button) {
     case Qt::LeftButton:
-        return PointerButton::Left;
+        return MouseButton::Left;
     case Qt::RightButton:
-        return PointerButton::Right;
+        return MouseButton::Right;
     case Qt::MiddleButton:
-        return PointerButton::Middle;
+        return MouseButton::Middle;
     default:
         return std::nullopt;
     }
@@ -80,7 +80,7 @@ bool UserInputFilter::pointer(FormWidget& window, QEvent& event) {
 }
 
 bool UserInputFilter::button(FormWidget& window, const QMouseEvent& event) {
-    const std::optional<PointerButton> button = pointerButton(event.button());
+    const std::optional<MouseButton> button = pointerButton(event.button());
     if (!button) {
         return false;
     }

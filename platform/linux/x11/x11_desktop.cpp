@@ -17,20 +17,18 @@ namespace {
 
 using namespace tavrel::toolkit;
 
-struct ButtonStep {
-    std::uint32_t flag;
-    unsigned button; // X's numbering: 1 left, 2 middle, 3 right
-    bool press;
-};
-
-constexpr std::array<ButtonStep, 6> buttonSteps{{
-    {MOUSEEVENTF_LEFTDOWN, 1, true},
-    {MOUSEEVENTF_LEFTUP, 1, false},
-    {MOUSEEVENTF_RIGHTDOWN, 3, true},
-    {MOUSEEVENTF_RIGHTUP, 3, false},
-    {MOUSEEVENTF_MIDDLEDOWN, 2, true},
-    {MOUSEEVENTF_MIDDLEUP, 2, false},
-}};
+// X's numbering of the buttons.
+unsigned xButton(MouseButton button) {
+    switch (button) {
+    case MouseButton::Left:
+        return 1;
+    case MouseButton::Middle:
+        return 2;
+    case MouseButton::Right:
+        return 3;
+    }
+    return 1;
+}
 
 // logind takes the empty session name as the caller's own session; a session id in the environment
 // names it exactly.
@@ -45,14 +43,9 @@ X11Desktop::X11Desktop(_XDisplay& display, WindowStacking& stacking, SystemProgr
     : display_(display), stacking_(stacking), programs_(std::move(programs)),
       f9Keycode_(XKeysymToKeycode(&display, XK_F9)) {}
 
-void X11Desktop::mouse_event(std::uint32_t flags, std::uint32_t /*dx*/, std::uint32_t /*dy*/,
-                             std::uint32_t /*data*/, std::uintptr_t /*extraInfo*/) {
-    // Button events only, in the order of the flags' table; the pointer never moves.
-    for (const ButtonStep& step : buttonSteps) {
-        if ((flags & step.flag) != 0) {
-            XTestFakeButtonEvent(&display_, step.button, step.press ? True : False, CurrentTime);
-        }
-    }
+void X11Desktop::button(ButtonEvent event) {
+    // A button event alone: the pointer never moves.
+    XTestFakeButtonEvent(&display_, xButton(event.button), event.pressed ? True : False, CurrentTime);
     XFlush(&display_);
 }
 

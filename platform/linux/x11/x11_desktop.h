@@ -23,13 +23,12 @@ struct SystemPrograms {
     std::string urlOpener = "/usr/bin/xdg-open";
 };
 
-class X11Desktop : public toolkit::Desktop {
+class X11Desktop : public toolkit::ButtonDesktop {
 public:
     // The display connection must outlive the desktop.
     X11Desktop(_XDisplay& display, WindowStacking& stacking, SystemPrograms programs = {});
 
-    void mouse_event(std::uint32_t flags, std::uint32_t dx, std::uint32_t dy, std::uint32_t data,
-                     std::uintptr_t extraInfo) override;
+    void button(toolkit::ButtonEvent event) override;
     std::int16_t GetAsyncKeyState(int virtualKey) override;
     void SetWindowPos(toolkit::WindowHandle window, toolkit::WindowHandle insertAfter, int x, int y, int cx,
                       int cy, std::uint32_t flags) override;
