@@ -56,6 +56,11 @@ def end_marked(mark, grace=5.0):
             return
 
 
+def window_id(text):
+    """An X window id as a number, from the hexadecimal or decimal text the X tools give."""
+    return int(str(text).strip(), 0)
+
+
 def zombie(pid):
     try:
         with open(f"/proc/{pid}/stat") as stat:
@@ -69,6 +74,9 @@ class Desktop:
 
     name = "desktop"
     wayland = False
+    # Whether its window manager minimises a window that asks for it; a tiling one keeps every window in
+    # view.
+    minimises = True
     width, height = 1280, 1024
 
     def __init__(self, workdir):
@@ -139,6 +147,29 @@ class Desktop:
                             "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID", name)
         found = re.search(r"uint32 (\d+)", out or "")
         return int(found.group(1)) if found else None
+
+    # --- a person's hands on this desktop: by default the X server's own (XTest, EWMH requests), which
+    # reach the program's windows on an X server and on XWayland alike.
+
+    def x_tool(self, *command, timeout=10):
+        subprocess.run(command, env=self.env, capture_output=True, timeout=timeout, check=False)
+
+    def click(self, px, py):
+        """A left click at a point of the screen."""
+        self.x_tool("xdotool", "mousemove", str(px), str(py), "click", "1")
+
+    def activate(self, window):
+        """Brings a window forward with the keyboard focus, as a taskbar entry does."""
+        self.x_tool("xdotool", "windowactivate", "--sync", str(window))
+
+    def close(self, window, xclose):
+        """Closes a window as its close box does: the window manager asks the program to close it."""
+        self.x_tool(xclose, str(window))
+
+    def focused_window(self):
+        """The X window that has the focus in the window manager's own view, where that is more than its
+        _NET_ACTIVE_WINDOW; None where it is not."""
+        return None
 
     def stop(self):
         end_marked(self.mark)
@@ -329,5 +360,31 @@ class MutterX11(X11Desktop):
     wm_command = ("mutter", "--x11", "--replace")
 
 
+class I3(X11Desktop):
+    """i3, the tiling window manager, with a configuration of the test's own: no bar (nothing of i3's own
+    on screen), and the focus moved by clicks and i3's commands only, as the scenarios move the pointer
+    about for the run's clicks to land somewhere. It never minimises a window: a request to is answered
+    with WM_STATE Normal."""
+
+    name = "i3"
+    minimises = False
+    CONFIG = "\n".join(("# i3 config file (v4)",  # without this line i3 takes it for v3, and converts in a bar
+                        "# No bar block: nothing but the programs' windows on the screen.",
+                        "font pango:monospace 8",
+                        "focus_follows_mouse no",
+                        ""))
+
+    def start(self):
+        config = os.path.join(self.workdir, "i3.config")
+        with open(config, "w") as out:
+            out.write(self.CONFIG)
+        self.wm_command = ("i3", "-c", config)
+        super().start()
+
+    def close(self, window, xclose):
+        """i3 has no close box: a person closes the focused window with its "kill" command (Mod+Shift+q)."""
+        self.x_tool("i3-msg", f"[id={window_id(window)}]", "kill")
+
+
 WAYLAND = {"kde": KdeWayland, "gnome": GnomeWayland}
-X11 = {"openbox": Openbox, "kwin-x11": KwinX11, "mutter-x11": MutterX11}
+X11 = {"openbox": Openbox, "kwin-x11": KwinX11, "mutter-x11": MutterX11, "i3": I3}

@@ -1,19 +1,20 @@
 #!/usr/bin/python3
 """The window-manager facing scenarios of the real program, one table played on each real window manager
-Debian 12 ships: openbox, KWin and Mutter each managing an X server of its own (Xvfb), and KWin and Mutter
-as Wayland compositors with the program on their XWayland (tests/linux/desktops.py starts each headless on
-a private bus and ends it by process id).
+Debian 12 ships: openbox, KWin, Mutter and the tiling i3 each managing an X server of its own (Xvfb), and
+KWin and Mutter as Wayland compositors with the program on their XWayland (tests/linux/desktops.py starts
+each headless on a private bus and ends it by process id).
 
 A person's actions reach the window manager as a person's would: F9 through XTest, a restore from the
-taskbar as _NET_ACTIVE_WINDOW (xdotool), the close box as _NET_CLOSE_WINDOW (xclose). What is checked is
-what the window manager says and shows: WM_STATE, the stacking order, the active window, the list of the
-windows it manages, and on an Xvfb screen the pixels.
+taskbar as _NET_ACTIVE_WINDOW (xdotool), the close box as _NET_CLOSE_WINDOW (xclose), and on a tiling
+window manager, which has neither taskbar nor close box nor minimised windows, its own commands (i3's
+"kill"). What is checked is what the window manager says and shows: WM_STATE, the stacking order, the
+active window, the list of the windows it manages, and on an Xvfb screen the pixels.
 
 On the Wayland desktops the program keeps its X11 desktop services (no WAYLAND_DISPLAY in its
 environment): the windows are XWayland's either way, and GNOME would ask about remote control before
 every test. What the portal's clicks change for the window manager is tested in gnome_f9_taps.py.
 Runs under the system's Python. Usage:
-    window_managers.py --wm openbox|kwin-x11|mutter-x11|kde|gnome --tavrel T --xrecorder R --xclose C [TEST...]
+    window_managers.py --wm openbox|kwin-x11|mutter-x11|i3|kde|gnome --tavrel T --xrecorder R --xclose C [TEST...]
 """
 import argparse
 import os
@@ -41,12 +42,41 @@ ROUNDS = 4
 # --- the window system as the window manager sees it -------------------------------------------------
 
 def window_id(text):
-    text = text.strip()
+    text = str(text).strip()
     return int(text, 0) if text else 0
 
 
 def active_window():
     return window_id(x("xdotool", "getactivewindow"))
+
+
+def has_focus(window):
+    """Whether the window manager gives the window the keyboard: its _NET_ACTIVE_WINDOW, and its own view
+    where it keeps one of its own."""
+    own = DESKTOP.focused_window()
+    return active_window() == window_id(window) and own in (None, window_id(window))
+
+
+def click_on(window, point):
+    """A person's left click at a point of a window's client area, with the desktop's own pointer."""
+    shown = geometry(window)
+    check(shown is not None, f"window {window} is gone")
+    DESKTOP.click(shown["x"] + point[0], shown["y"] + point[1])
+
+
+def in_view(window):
+    return not iconic(window) and viewable(window)
+
+
+def wait_for_run_shown(scene):
+    """A run has started: the main window goes down where the window manager minimises windows, and stays
+    in view, its Stop button within reach, where it does not."""
+    if DESKTOP.minimises:
+        wait_for(lambda: iconic(scene.main), 3, "the main window to be minimised")
+    else:
+        time.sleep(1.0)  # a late minimise would come within this time
+        check(in_view(scene.main), f"{ARGS.wm} took the main window out of view: {wm_state(scene.main)}, "
+                                   f"{geometry(scene.main)}")
 
 
 def iconic(window):
@@ -119,7 +149,7 @@ class Scene:
         try:
             self.tavrel = xsession.Tavrel(ARGS.tavrel, env=program_env(), output=os.path.join(workdir, "tavrel.out"),
                                           start_timeout=30)
-            wait_for(lambda: active_window() == window_id(self.tavrel.main), 10, "the main window to take the focus")
+            wait_for(lambda: has_focus(self.tavrel.main), 10, "the main window to take the focus")
             self.recorder.point_into()  # the run's clicks land there, never on the program's own window
         except BaseException:
             self.recorder.stop()
@@ -168,7 +198,7 @@ class Scene:
         the toggle."""
         for _ in range(10):
             self.tap_f9()
-            x("xdotool", "windowactivate", self.main)
+            DESKTOP.activate(self.main)
             try:
                 wait_for(self.running, 0.7, "the run")
                 break
@@ -181,19 +211,20 @@ class Scene:
         # person clicks the taskbar once more.
         time.sleep(0.3)
         if iconic(self.main):
-            x("xdotool", "windowactivate", self.main)
+            DESKTOP.activate(self.main)
             wait_for(lambda: not iconic(self.main) and viewable(self.main), 5, "the main window restored again")
 
     def activate(self, window):
-        x("xdotool", "windowactivate", "--sync", window, timeout=10)
-        wait_for(lambda: active_window() == window_id(window), 5, f"window {window} to become active")
+        DESKTOP.activate(window)
+        wait_for(lambda: has_focus(window), 5, f"window {window} to become active")
 
 
 # --- the scenarios ---------------------------------------------------------------------------------
 
-def test_run_minimisesTheMainWindow_indicatorShowsOnTop_neverManagedNorFocused(workdir):
+def test_run_indicatorShowsOnTop_neverManagedNorFocused(workdir):
     """The indicator is nobody's ordinary window: shown above everything, in the corner, while the main
-    window is minimised; no focus, no taskbar entry, nothing a tiling window manager would tile."""
+    window is minimised (or, where the window manager minimises nothing, stays in view); no focus, no
+    taskbar entry, nothing a tiling window manager would tile."""
     corner_dir = os.path.join(workdir, "corner")
     os.makedirs(corner_dir)
     corner = xsession.Recorder(ARGS.xrecorder, corner_dir, "300x200+0+0")  # another program over the corner
@@ -202,7 +233,7 @@ def test_run_minimisesTheMainWindow_indicatorShowsOnTop_neverManagedNorFocused(w
             corner.point_into()  # the user works there, and the run's clicks land there
             scene.activate(corner.window)  # raised by the window manager, as a click on it does
             scene.tap_f9_until(running=True)
-            wait_for(lambda: iconic(scene.main), 3, "the main window to be minimised")
+            wait_for_run_shown(scene)
             indicator = scene.tavrel.indicator()
             x("xdotool", "windowraise", corner.window)  # the other program raised over the indicator's place
             time.sleep(0.5)
@@ -215,24 +246,65 @@ def test_run_minimisesTheMainWindow_indicatorShowsOnTop_neverManagedNorFocused(w
                                                    f"{[hex(w) for w in stacking()]}")
             check(window_id(indicator) not in managed_windows(),
                   "the window manager manages the indicator as an ordinary window (a taskbar entry, tiled)")
-            check(active_window() == window_id(corner.window), "the window over the corner lost the focus")
+            FIGURES.append(f"{ARGS.wm}: the indicator at {shown}, managed: "
+                           f"{window_id(indicator) in managed_windows()}, the focus on the window over the corner: "
+                           f"{has_focus(corner.window)}")
+            check(has_focus(corner.window), "the window over the corner lost the focus")
             check(window_id(x("xdotool", "getwindowfocus")) != window_id(indicator), "the indicator has the focus")
             if not DESKTOP.wayland:
                 corners = [screen_pixel(px, py) for px, py in ((0, 0), (19, 0), (0, 19), (19, 19))]
                 check(all(indicator_green(p) for p in corners), f"the screen's corner shows {corners}, not the "
                                                                 "indicator's border")
-            check(iconic(scene.main), "the main window came back during the run")
+            check(iconic(scene.main) == DESKTOP.minimises, "the main window came back during the run" if
+                  DESKTOP.minimises else "the main window went out of view during the run")
     finally:
         corner.stop()
 
 
 def test_stop_restoresTheMainWindow(workdir):
+    """A stop brings the minimised window back with the focus; where the window manager minimises nothing,
+    the window stays in view and keeps the focus through the run. The run clicks once a minute ("Very
+    Slow"): a click of its own in another window would focus that one."""
     with Scene(workdir) as scene:
+        scene.tavrel.pick(xsession.PRESET_LIST, "Home", "Return")
         scene.tap_f9_until(running=True)
-        wait_for(lambda: iconic(scene.main), 3, "the main window to be minimised")
+        wait_for_run_shown(scene)
         scene.tap_f9_until(running=False)
-        wait_for(lambda: not iconic(scene.main) and viewable(scene.main), 5, "the main window restored")
-        wait_for(lambda: active_window() == window_id(scene.main), 5, "the restored window to be active")
+        wait_for(lambda: in_view(scene.main), 5, "the main window restored")
+        wait_for(lambda: has_focus(scene.main), 5, "the restored window to be active")
+
+
+def test_startAndStop_withTheButton(workdir):
+    """A person clicks Start, later Stop: the run ends at the first click on Stop. Where the window manager
+    minimised the window, the person brings it back from the taskbar first; where it did not (a tiling
+    window manager), the Stop button stays in view and must take the click, though the program asked for
+    the window to go down. The run clicks once a minute ("Very Slow"), so none of its own clicks meets the
+    pointer on Stop."""
+    with Scene(workdir) as scene:
+        scene.tavrel.pick(xsession.PRESET_LIST, "Home", "Return")
+        click_on(scene.main, START_BUTTON)
+        scene.recorder.point_into()
+        wait_for(scene.running, 5, "the Start button to start a run")
+        wait_for_run_shown(scene)
+        if DESKTOP.minimises:
+            scene.activate(scene.main)
+            wait_for(lambda: in_view(scene.main), 5, "the main window restored")
+            time.sleep(0.5)
+        clicks = 0
+        for clicks in range(1, 3):
+            click_on(scene.main, START_BUTTON)
+            scene.recorder.point_into()
+            try:
+                wait_for(lambda: not scene.running(), 2, "the Stop button to stop the run")
+                break
+            except TestFailure:
+                pass
+        FIGURES.append(f"{ARGS.wm}: Start, then Stop clicked on the window in view: "
+                       + ("the run ended at the first click" if not scene.running() and clicks == 1 else
+                          f"the run {'ended only at click 2' if not scene.running() else 'went on after 2 clicks'}"))
+        check(not scene.running() and clicks == 1,
+              "the Stop button did nothing" + ("" if scene.running() else " at the first click"))
+        check(in_view(scene.main), f"the main window is out of view after the stop: {wm_state(scene.main)}")
 
 
 def test_stopWithTheWindowRestored_leavesTheFocusElsewhere(workdir):
@@ -246,7 +318,7 @@ def test_stopWithTheWindowRestored_leavesTheFocusElsewhere(workdir):
             scene.activate(scene.recorder.window)
             scene.tap_f9_until(running=False)
             time.sleep(1.0)  # a late activation comes within this time
-            if active_window() != window_id(scene.recorder.window) or iconic(scene.main):
+            if not has_focus(scene.recorder.window) or iconic(scene.main):
                 taken.append(round_)
                 scene.activate(scene.recorder.window)
     FIGURES.append(f"{ARGS.wm}: stop with the window restored right after the start: the main window took the "
@@ -265,7 +337,7 @@ def test_restoreRightAfterTheStart_theStopButtonWorks(workdir):
             scene.recorder.point_into()
             scene.start_and_restore_at_once()
             time.sleep(0.3)
-            scene.tavrel.click_at(START_BUTTON)
+            click_on(scene.main, START_BUTTON)
             scene.recorder.point_into()
             try:
                 wait_for(lambda: not scene.running(), 2, "the Stop button to stop the run")
@@ -281,7 +353,7 @@ def test_restoreRightAfterTheStart_theStopButtonWorks(workdir):
 def test_closeBoxDuringRun_endsTheProgram(workdir):
     with Scene(workdir) as scene:
         scene.tap_f9_until(running=True)
-        x(ARGS.xclose, scene.main)
+        DESKTOP.close(scene.main, ARGS.xclose)
         wait_for(lambda: not scene.tavrel.running(), 5, "the program to end")
         check(scene.tavrel.popen.returncode == 0, f"exit status {scene.tavrel.popen.returncode}")
 
