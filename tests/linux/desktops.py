@@ -161,6 +161,9 @@ class Desktop:
     def x_tool(self, *command, timeout=10):
         subprocess.run(command, env=self.env, capture_output=True, timeout=timeout, check=False)
 
+    def move_pointer(self, px, py):
+        self.x_tool("xdotool", "mousemove", str(px), str(py))
+
     def click(self, px, py):
         """A left click at a point of the screen."""
         self.x_tool("xdotool", "mousemove", str(px), str(py), "click", "1")
@@ -177,6 +180,15 @@ class Desktop:
         """The X window that has the focus in the window manager's own view, where that is more than its
         _NET_ACTIVE_WINDOW; None where it is not."""
         return None
+
+    def own_windows(self):
+        """The X windows the window manager manages, in a view of its own; None where _NET_CLIENT_LIST is
+        its word."""
+        return None
+
+    def shows(self, window):
+        """Whether the window manager's own view has the window on the screen, where it keeps one."""
+        return True
 
     def stop(self):
         end_marked(self.mark)
@@ -320,10 +332,12 @@ class Sway(Desktop):
 
     name = "sway"
     wayland = True
+    minimises = False  # it keeps the focused window in view, and has no minimised state at all
     width, height = 1280, 1024
 
     def __init__(self, workdir, config=()):
         super().__init__(workdir)
+        self.pointer = None  # the seat's pointer for click(): a virtual pointer the test holds (tools/wlpointer)
         self.uid, self.gid = test_user()
         self.config = list(config)
         for folder in (workdir, self.runtime, self.env["HOME"]):
@@ -427,6 +441,46 @@ class Sway(Desktop):
         """Kills Sway as a crash would (its XWayland and its Wayland clients go with it)."""
         os.kill(self.compositor.pid, signal.SIGKILL)
         self.compositor.wait(timeout=10)
+
+    # A person's hands on Sway: the seat's pointer, and Sway's own commands where i3's keys would give them
+    # (Sway has neither taskbar nor close box).
+
+    def move_pointer(self, px, py):
+        """The seat's pointer brought to a point as a hand brings a mouse: in more than one step. XWayland
+        sends a press that follows the one motion which brought the pointer onto a window elsewhere (the
+        window gets a LeaveNotify instead); a mouse never moves in one step."""
+        if self.pointer is None:
+            raise TestFailure("no pointer at Sway's seat: hold a virtual pointer (tools/wlpointer) first")
+        self.pointer.move_to(max(px - 3, 0), py)
+        time.sleep(0.1)
+        self.pointer.move_to(px, py)
+
+    def click(self, px, py):
+        # The pointer comes to rest, then the button goes down and up.
+        self.move_pointer(px, py)
+        time.sleep(0.2)
+        self.pointer.command("press 1")
+        time.sleep(0.05)
+        self.pointer.command("release 1")
+
+    def activate(self, window):
+        self.swaymsg(f"[id={window_id(window)}]", "focus")
+
+    def close(self, window, xclose):
+        self.swaymsg(f"[id={window_id(window)}]", "kill")
+
+    def focused_window(self):
+        """The X window of the node Sway's tree has focused; 0 for a native one or none."""
+        for node in self.windows():
+            if node.get("focused"):
+                return node.get("window") or 0
+        return 0
+
+    def own_windows(self):
+        return {node["window"] for node in self.windows() if node.get("window")}
+
+    def shows(self, window):
+        return any(node.get("window") == window_id(window) and node.get("visible") for node in self.windows())
 
 
 # --- X servers with a real window manager --------------------------------------------------------------

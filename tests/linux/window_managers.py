@@ -2,19 +2,27 @@
 """The window-manager facing scenarios of the real program, one table played on each real window manager
 Debian 12 ships: openbox, KWin, Mutter and the tiling i3 each managing an X server of its own (Xvfb), and
 KWin and Mutter as Wayland compositors with the program on their XWayland (tests/linux/desktops.py starts
-each headless on a private bus and ends it by process id).
+each headless on a private bus and ends it by process id), and the tiling Sway, a wlroots compositor
+with the program on its XWayland, run with the program as the tests' unprivileged user (Sway refuses
+root) and a virtual pointer of the test's own as its seat's pointer (tools/wlpointer).
 
 A person's actions reach the window manager as a person's would: F9 through XTest, a restore from the
-taskbar as _NET_ACTIVE_WINDOW (xdotool), the close box as _NET_CLOSE_WINDOW (xclose), and on a tiling
-window manager, which has neither taskbar nor close box nor minimised windows, its own commands (i3's
-"kill"). What is checked is what the window manager says and shows: WM_STATE, the stacking order, the
-active window, the list of the windows it manages, and on an Xvfb screen the pixels.
+taskbar as _NET_ACTIVE_WINDOW (xdotool), the close box as _NET_CLOSE_WINDOW (xclose). A tiling window
+manager has neither taskbar nor close box nor minimised windows: there its own commands stand in (i3's
+and Sway's "kill", Sway's "focus"), and on Sway a click is the seat's pointer moved and pressed. What is
+checked is what the window manager says and shows: WM_STATE, the stacking order, the active window (and
+Sway's own focused node), the list of the windows it manages (and Sway's tree), and on an Xvfb screen
+the pixels.
 
-On the Wayland desktops the program keeps its X11 desktop services (no WAYLAND_DISPLAY in its
-environment): the windows are XWayland's either way, and GNOME would ask about remote control before
-every test. What the portal's clicks change for the window manager is tested in gnome_f9_taps.py.
+On KDE and GNOME the program keeps its X11 desktop services (no WAYLAND_DISPLAY in its environment):
+the windows are XWayland's either way, and GNOME would ask about remote control before every test. What
+the portal's clicks change for the window manager is tested in gnome_f9_taps.py. On Sway it clicks
+through the compositor's virtual pointer as on a Sway session, where the seat's pointer is: XTest
+pointer input on XWayland (the X11 way's clicks, xdotool's motion) leaves the seat's later clicks unseen
+by Qt's windows there, so on Sway the test moves the pointer only through the seat.
 Runs under the system's Python. Usage:
-    window_managers.py --wm openbox|kwin-x11|mutter-x11|i3|kde|gnome --tavrel T --xrecorder R --xclose C [TEST...]
+    window_managers.py --wm openbox|kwin-x11|mutter-x11|i3|kde|gnome|sway --tavrel T --xrecorder R --xclose C
+        [--wlpointer P] [TEST...]
 """
 import argparse
 import os
@@ -25,6 +33,7 @@ import tempfile
 import time
 
 import desktops
+import sway_session
 import xsession
 from xsession import TestFailure, check, geometry, wait_for, wm_state, x
 
@@ -57,14 +66,35 @@ def has_focus(window):
     return active_window() == window_id(window) and own in (None, window_id(window))
 
 
-def click_on(window, point):
-    """A person's left click at a point of a window's client area, with the desktop's own pointer."""
+def on_screen(window, point):
     shown = geometry(window)
     check(shown is not None, f"window {window} is gone")
-    DESKTOP.click(shown["x"] + point[0], shown["y"] + point[1])
+    return shown["x"] + point[0], shown["y"] + point[1]
+
+
+def click_on(window, point):
+    """A person's left click at a point of a window's client area, with the desktop's own pointer."""
+    DESKTOP.click(*on_screen(window, point))
+
+
+def point_into(recorder):
+    """The desktop's pointer into a recording window: the run's clicks land there."""
+    DESKTOP.move_pointer(*on_screen(recorder.window, (200, 150)))
+
+
+def pick(tavrel, point, *keys, settle=0.4):
+    """Opens a list of the main window with a click and picks with the keyboard, as a person might."""
+    click_on(tavrel.main, point)
+    time.sleep(settle)
+    x("xdotool", "key", *keys)
+    time.sleep(settle)
 
 
 def in_view(window):
+    """The window is on the screen. Sway's WM_STATE may read Iconic for a window it keeps on the screen
+    (it marks an unfocused window so when it asks to be minimised): its own tree says what it shows."""
+    if not DESKTOP.minimises:
+        return viewable(window) and DESKTOP.shows(window)
     return not iconic(window) and viewable(window)
 
 
@@ -88,7 +118,12 @@ def viewable(window):
 
 
 def managed_windows():
-    """The windows the window manager manages, as a taskbar reads them (_NET_CLIENT_LIST)."""
+    """The windows the window manager manages, as a taskbar reads them (_NET_CLIENT_LIST), or as its own
+    view lists them where it keeps one (Sway's tree: wlroots lists in _NET_CLIENT_LIST, now and then, a
+    window Sway leaves alone, as its XWayland window manager)."""
+    own = DESKTOP.own_windows()
+    if own is not None:
+        return own
     listed = x("xprop", "-root", "_NET_CLIENT_LIST")
     return {int(w, 16) for w in re.findall(r"0x[0-9a-f]+", listed)}
 
@@ -134,8 +169,12 @@ def indicator_green(pixel):
 # --- the program and another program's window -----------------------------------------------------
 
 def program_env():
+    """The program's environment: on KDE and GNOME without WAYLAND_DISPLAY (the X11 services); on Sway as
+    a session gives it, so that its clicks go through the compositor's virtual pointer: XTest input on
+    XWayland leaves the seat's later clicks unseen by Qt's windows there."""
     env = DESKTOP.program_env()
-    env.pop("WAYLAND_DISPLAY", None)
+    if ARGS.wm not in desktops.WLROOTS:
+        env.pop("WAYLAND_DISPLAY", None)
     return env
 
 
@@ -147,10 +186,10 @@ class Scene:
         self.recorder = xsession.Recorder(ARGS.xrecorder, workdir,
                                           f"400x300+{DESKTOP.width - 430}+{DESKTOP.height - 330}")
         try:
-            self.tavrel = xsession.Tavrel(ARGS.tavrel, env=program_env(), output=os.path.join(workdir, "tavrel.out"),
-                                          start_timeout=30)
+            self.tavrel = xsession.Tavrel(ARGS.tavrel, prefix=DESKTOP.as_user([]), env=program_env(),
+                                          output=os.path.join(workdir, "tavrel.out"), start_timeout=30)
             wait_for(lambda: has_focus(self.tavrel.main), 10, "the main window to take the focus")
-            self.recorder.point_into()  # the run's clicks land there, never on the program's own window
+            point_into(self.recorder)  # the run's clicks land there, never on the program's own window
         except BaseException:
             self.recorder.stop()
             raise
@@ -230,7 +269,7 @@ def test_run_indicatorShowsOnTop_neverManagedNorFocused(workdir):
     corner = xsession.Recorder(ARGS.xrecorder, corner_dir, "300x200+0+0")  # another program over the corner
     try:
         with Scene(workdir) as scene:
-            corner.point_into()  # the user works there, and the run's clicks land there
+            point_into(corner)  # the user works there, and the run's clicks land there
             scene.activate(corner.window)  # raised by the window manager, as a click on it does
             scene.tap_f9_until(running=True)
             wait_for_run_shown(scene)
@@ -245,7 +284,8 @@ def test_run_indicatorShowsOnTop_neverManagedNorFocused(workdir):
             check(above(indicator, corner.window), f"the indicator is below the window over the corner: "
                                                    f"{[hex(w) for w in stacking()]}")
             check(window_id(indicator) not in managed_windows(),
-                  "the window manager manages the indicator as an ordinary window (a taskbar entry, tiled)")
+                  f"the window manager manages the indicator {hex(window_id(indicator))} as an ordinary window (a "
+                  f"taskbar entry, tiled): {[hex(w) for w in managed_windows()]}")
             FIGURES.append(f"{ARGS.wm}: the indicator at {shown}, managed: "
                            f"{window_id(indicator) in managed_windows()}, the focus on the window over the corner: "
                            f"{has_focus(corner.window)}")
@@ -255,7 +295,7 @@ def test_run_indicatorShowsOnTop_neverManagedNorFocused(workdir):
                 corners = [screen_pixel(px, py) for px, py in ((0, 0), (19, 0), (0, 19), (19, 19))]
                 check(all(indicator_green(p) for p in corners), f"the screen's corner shows {corners}, not the "
                                                                 "indicator's border")
-            check(iconic(scene.main) == DESKTOP.minimises, "the main window came back during the run" if
+            check(in_view(scene.main) != DESKTOP.minimises, "the main window came back during the run" if
                   DESKTOP.minimises else "the main window went out of view during the run")
     finally:
         corner.stop()
@@ -266,7 +306,7 @@ def test_stop_restoresTheMainWindow(workdir):
     the window stays in view and keeps the focus through the run. The run clicks once a minute ("Very
     Slow"): a click of its own in another window would focus that one."""
     with Scene(workdir) as scene:
-        scene.tavrel.pick(xsession.PRESET_LIST, "Home", "Return")
+        pick(scene.tavrel, xsession.PRESET_LIST, "Home", "Return")
         scene.tap_f9_until(running=True)
         wait_for_run_shown(scene)
         scene.tap_f9_until(running=False)
@@ -275,36 +315,50 @@ def test_stop_restoresTheMainWindow(workdir):
 
 
 def test_startAndStop_withTheButton(workdir):
-    """A person clicks Start, later Stop: the run ends at the first click on Stop. Where the window manager
-    minimised the window, the person brings it back from the taskbar first; where it did not (a tiling
-    window manager), the Stop button stays in view and must take the click, though the program asked for
-    the window to go down. The run clicks once a minute ("Very Slow"), so none of its own clicks meets the
-    pointer on Stop."""
+    """A person starts a run, and later clicks Stop: the run ends at the first click on Stop. Where the
+    window manager minimised the window, the person brings it back from the taskbar first; where it did
+    not (a tiling window manager), the Stop button stays in view and must take the click, though the
+    program asked for the window to go down. Started two ways: with the Start button, the main window
+    focused; and with F9 while another program has the focus (Sway then marks the window Iconic, yet
+    keeps it on the screen). The run clicks once a minute ("Very Slow"), so none of its own clicks meets
+    the pointer on Stop."""
+    results = []
     with Scene(workdir) as scene:
-        scene.tavrel.pick(xsession.PRESET_LIST, "Home", "Return")
-        click_on(scene.main, START_BUTTON)
-        scene.recorder.point_into()
-        wait_for(scene.running, 5, "the Start button to start a run")
-        wait_for_run_shown(scene)
-        if DESKTOP.minimises:
-            scene.activate(scene.main)
-            wait_for(lambda: in_view(scene.main), 5, "the main window restored")
-            time.sleep(0.5)
-        clicks = 0
-        for clicks in range(1, 3):
-            click_on(scene.main, START_BUTTON)
-            scene.recorder.point_into()
-            try:
-                wait_for(lambda: not scene.running(), 2, "the Stop button to stop the run")
-                break
-            except TestFailure:
-                pass
-        FIGURES.append(f"{ARGS.wm}: Start, then Stop clicked on the window in view: "
-                       + ("the run ended at the first click" if not scene.running() and clicks == 1 else
-                          f"the run {'ended only at click 2' if not scene.running() else 'went on after 2 clicks'}"))
-        check(not scene.running() and clicks == 1,
-              "the Stop button did nothing" + ("" if scene.running() else " at the first click"))
-        check(in_view(scene.main), f"the main window is out of view after the stop: {wm_state(scene.main)}")
+        pick(scene.tavrel, xsession.PRESET_LIST, "Home", "Return")
+        for way in ("the Start button", "F9 in another program"):
+            if way == "the Start button":
+                scene.activate(scene.main)
+                click_on(scene.main, START_BUTTON)
+                point_into(scene.recorder)
+                wait_for(scene.running, 5, "the Start button to start a run")
+            else:
+                scene.activate(scene.recorder.window)
+                scene.tap_f9_until(running=True)
+            wait_for_run_shown(scene)
+            if DESKTOP.minimises:
+                scene.activate(scene.main)
+                wait_for(lambda: in_view(scene.main), 5, "the main window restored")
+                time.sleep(0.5)
+            clicks = 0
+            for clicks in range(1, 3):
+                click_on(scene.main, START_BUTTON)
+                point_into(scene.recorder)
+                try:
+                    wait_for(lambda: not scene.running(), 2, "the Stop button to stop the run")
+                    break
+                except TestFailure:
+                    pass
+            stopped = not scene.running()
+            results.append((way, stopped and clicks == 1))
+            FIGURES.append(f"{ARGS.wm}: started with {way}, Stop clicked on the window in view: " +
+                           ("the run ended at the first click" if stopped and clicks == 1 else
+                            "the run ended only at the second click" if stopped else
+                            f"the run went on after 2 clicks (WM_STATE {wm_state(scene.main)[0]})"))
+            if not stopped:
+                scene.tap_f9_until(running=False)
+            check(in_view(scene.main), f"the main window is out of view after the stop: {wm_state(scene.main)}")
+    refused = [way for way, ok in results if not ok]
+    check(not refused, f"the Stop button did nothing at the first click on a run started with {refused}")
 
 
 def test_stopWithTheWindowRestored_leavesTheFocusElsewhere(workdir):
@@ -332,13 +386,13 @@ def test_restoreRightAfterTheStart_theStopButtonWorks(workdir):
     refused = 0
     rounds = 3
     with Scene(workdir) as scene:
-        scene.tavrel.pick(xsession.PRESET_LIST, "Home", "Return")
+        pick(scene.tavrel, xsession.PRESET_LIST, "Home", "Return")
         for _ in range(rounds):
-            scene.recorder.point_into()
+            point_into(scene.recorder)
             scene.start_and_restore_at_once()
             time.sleep(0.3)
             click_on(scene.main, START_BUTTON)
-            scene.recorder.point_into()
+            point_into(scene.recorder)
             try:
                 wait_for(lambda: not scene.running(), 2, "the Stop button to stop the run")
             except TestFailure:
@@ -377,26 +431,38 @@ def start_desktop(kind, home):
 def main():
     global ARGS, DESKTOP
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--wm", required=True, choices=sorted({**desktops.X11, **desktops.WAYLAND}))
+    kinds = {**desktops.X11, **desktops.WAYLAND, **desktops.WLROOTS}
+    parser.add_argument("--wm", required=True, choices=sorted(kinds))
     for tool in ("tavrel", "xrecorder", "xclose"):
         parser.add_argument(f"--{tool}", required=True)
+    parser.add_argument("--wlpointer", help="tools/wlpointer: the seat's pointer on a wlroots compositor")
     parser.add_argument("tests", nargs="*", help="run only the tests whose names contain one of these")
     ARGS = parser.parse_args()
-    kind = desktops.X11.get(ARGS.wm) or desktops.WAYLAND[ARGS.wm]
+    kind = kinds[ARGS.wm]
     home = tempfile.mkdtemp(prefix=f"tavrel-wm-{ARGS.wm}-")
+    os.chmod(home, 0o711)  # a desktop that runs as the tests' own user reaches its folder inside
     began = time.monotonic()
+    pointer = None
     try:
         DESKTOP = start_desktop(kind, home)
         FIGURES.append(f"{ARGS.wm}: the desktop up in {time.monotonic() - began:.1f} s")
         # The X tools and the recording windows started from here are the desktop's too: whatever a failed
         # start leaves behind ends with it.
         os.environ.update({k: DESKTOP.env[k] for k in ("DISPLAY", "XAUTHORITY", desktops.MARK) if k in DESKTOP.env})
+        if ARGS.wm in desktops.WLROOTS:
+            # A headless compositor's seat has no pointer: the person's hand is a virtual one.
+            if not ARGS.wlpointer:
+                parser.error(f"--wm {ARGS.wm} needs --wlpointer")
+            os.environ.pop("XAUTHORITY", None)
+            pointer = DESKTOP.pointer = sway_session.WlPointer(DESKTOP, ARGS.wlpointer)
         lost = DESKTOP.lost_windows
         if lost:
             FIGURES.append(f"{ARGS.wm}: {lost} window(s) mapped right after the start never showed")
         return xsession.run_tests(xsession.tests_of(globals()), FIGURES, f"tavrel-wm-{ARGS.wm}-", ARGS.tests,
                                   needs_window_manager=False)
     finally:
+        if pointer is not None:
+            pointer.close()
         if DESKTOP is not None:
             DESKTOP.stop()
         shutil.rmtree(home, ignore_errors=True)
