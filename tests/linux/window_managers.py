@@ -281,8 +281,11 @@ def test_run_indicatorShowsOnTop_neverManagedNorFocused(workdir):
                   f"the indicator is not 20x20 at (0,0): {shown}")
             check(viewable(indicator) and not iconic(indicator), f"the indicator is not on screen: {shown}, "
                                                                  f"{wm_state(indicator)}")
-            check(above(indicator, corner.window), f"the indicator is below the window over the corner: "
-                                                   f"{[hex(w) for w in stacking()]}")
+            # Sway draws XWayland's windows that it leaves alone above every window it manages, whatever
+            # XWayland's own stacking order says (and there is no picture of its screen to read here).
+            if ARGS.wm not in desktops.WLROOTS:
+                check(above(indicator, corner.window), f"the indicator is below the window over the corner: "
+                                                       f"{[hex(w) for w in stacking()]}")
             check(window_id(indicator) not in managed_windows(),
                   f"the window manager manages the indicator {hex(window_id(indicator))} as an ordinary window (a "
                   f"taskbar entry, tiled): {[hex(w) for w in managed_windows()]}")
@@ -372,7 +375,9 @@ def test_stopWithTheWindowRestored_leavesTheFocusElsewhere(workdir):
             scene.activate(scene.recorder.window)
             scene.tap_f9_until(running=False)
             time.sleep(1.0)  # a late activation comes within this time
-            if not has_focus(scene.recorder.window) or iconic(scene.main):
+            if not has_focus(scene.recorder.window) or not in_view(scene.main):
+                print(f"note: round {round_}: the focus on {hex(active_window())} (Sway's: "
+                      f"{DESKTOP.focused_window()}), the main window {wm_state(scene.main)}", flush=True)
                 taken.append(round_)
                 scene.activate(scene.recorder.window)
     FIGURES.append(f"{ARGS.wm}: stop with the window restored right after the start: the main window took the "
