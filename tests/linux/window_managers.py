@@ -32,6 +32,7 @@ import sys
 import tempfile
 import time
 
+import desktop_session
 import desktops
 import sway_session
 import xsession
@@ -304,6 +305,39 @@ def test_run_indicatorShowsOnTop_neverManagedNorFocused(workdir):
         corner.stop()
 
 
+def test_run_aNativeWindowKeepsTheKeyboard(workdir):
+    """On Sway the user may type in a native Wayland program while the run clicks: the indicator's showing
+    takes the keyboard from it no more than from an X one (wlroots has a rule that hands the keyboard to
+    some of the XWayland windows it leaves alone, as they map)."""
+    if ARGS.wm not in desktops.WLROOTS:
+        # On an X server there is no native Wayland window; on KDE and GNOME the indicator's X focus is
+        # checked (test_run_indicatorShowsOnTop_...), as those compositors give an override-redirect
+        # window no keyboard.
+        print(f"note: {ARGS.wm}: left to the X focus checks of the indicator's row")
+        return
+    # The recording window runs as the desktop's user and writes its log in a folder of that user's.
+    folder = os.path.join(workdir, "native")
+    os.makedirs(folder)
+    os.chown(folder, DESKTOP.uid, DESKTOP.gid)
+    os.chmod(workdir, 0o711)
+    native = desktop_session.WaylandRecorder(ARGS.wlrecorder, DESKTOP, folder, False)
+    try:
+        with Scene(workdir) as scene:
+            # The run clicks once a minute ("Very Slow"): a click of its own elsewhere would move the focus.
+            pick(scene.tavrel, xsession.PRESET_LIST, "Home", "Return")
+            DESKTOP.swaymsg("[app_id=wlrecorder]", "focus")  # the user works there
+            wait_for(native.active, 5, "the native window to have the keyboard")
+            scene.tap_f9_until(running=True)
+            time.sleep(1.0)  # the indicator maps, and any focus change comes with it
+            kept = native.active()
+            FIGURES.append(f"{ARGS.wm}: the indicator shown while a native Wayland window has the keyboard: "
+                           + ("the native window keeps it" if kept else "the native window lost it"))
+            check(kept, "the indicator took the keyboard from the native Wayland window")
+            scene.tap_f9_until(running=False)
+    finally:
+        native.stop()
+
+
 def test_stop_restoresTheMainWindow(workdir):
     """A stop brings the minimised window back with the focus; where the window manager minimises nothing,
     the window stays in view and keeps the focus through the run. The run clicks once a minute ("Very
@@ -441,6 +475,7 @@ def main():
     for tool in ("tavrel", "xrecorder", "xclose"):
         parser.add_argument(f"--{tool}", required=True)
     parser.add_argument("--wlpointer", help="tools/wlpointer: the seat's pointer on a wlroots compositor")
+    parser.add_argument("--wlrecorder", help="tools/wlrecorder: a native Wayland window (on Sway)")
     parser.add_argument("tests", nargs="*", help="run only the tests whose names contain one of these")
     ARGS = parser.parse_args()
     kind = kinds[ARGS.wm]
