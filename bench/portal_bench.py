@@ -4,7 +4,9 @@ with "Stop after" the given time, on an X11 session (Xvfb and openbox; its press
 timed by the X server), and on each real Wayland desktop Debian ships, KDE Plasma and GNOME, started
 headless on a private bus (tests/linux/desktops.py; its presses go through the desktop's remote-desktop
 portal into a native Wayland window, timed by the compositor). Every button event goes to the portal
-only after the last one was taken, so the grid must hold through a portal too.
+only after the last one was taken, so the grid must hold through a portal too. Where a portal's grid
+strays, the bus's log shows where: the grid of the presses as the program sent them to the portal, and
+as the portal passed them on to the desktop's backend, beside the grid the window got.
 
 Run with the system's Python (python3-dbus, python3-gi, python3-pyatspi):
     /usr/bin/python3 bench/portal_bench.py --tavrel build/linux/platform/linux/tavrel \\
@@ -27,6 +29,7 @@ import xsession as xs  # noqa: E402
 from linux_bench import click_figures  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, ".."))
+BTN_LEFT = 0x110  # the evdev code a portal's NotifyPointerButton names the left button by
 
 
 def minutes(seconds):
@@ -40,7 +43,7 @@ def x11_presses(args, workdir):
                "--seconds", str(args.seconds)]
     out = subprocess.run(command, capture_output=True, text=True, timeout=args.seconds + 180, check=False)
     sys.stderr.write(out.stderr)
-    return json.loads(out.stdout) if out.returncode == 0 else []
+    return json.loads(out.stdout) if out.returncode == 0 else {"window": []}
 
 
 def x11_run(args):
@@ -57,7 +60,7 @@ def x11_run(args):
         tavrel.tap_f9_until(running=True)
         xs.wait_for(tavrel.idle, args.seconds + 30, "the run to stop itself")
         time.sleep(0.5)
-        return [ms for kind, button, ms in recorder.events() if kind == "press" and button == 1]
+        return {"window": [ms for kind, button, ms in recorder.events() if kind == "press" and button == 1]}
     finally:
         tavrel.stop()
         recorder.stop()
@@ -73,10 +76,17 @@ def portal_presses(kind):
             native = session.wayland_recorder(maximized=True)
             session.point_at(native, "bottom-left")
             before = len(native.events())
+            since = time.time()
             session.start_run()
             time.sleep(args.seconds - 1)
             desktop_session.settle(lambda: len(native.events()), 60)
-            return [ms for kind_, button, ms in native.events()[before:] if kind_ == "press" and button == 1]
+
+            def left_presses(calls):
+                return [m.time * 1000 for m in calls if m.time > since and m.args[-2:] == [BTN_LEFT, 1]]
+            return {"window": [ms for kind_, button, ms in native.events()[before:] if kind_ == "press" and button == 1],
+                    "sent": left_presses(session.bus.calls("NotifyPointerButton", sender=session.sender)),
+                    "backend": left_presses(session.bus.calls("NotifyPointerButton",
+                                                              desktop_session.IMPL_REMOTE_DESKTOP))}
         finally:
             session.stop()
     return measure
@@ -100,8 +110,12 @@ def main():
     for run in range(args.runs):
         for case, measure in cases:
             with tempfile.TemporaryDirectory(prefix="tavrel-portal-bench-") as workdir:
-                figures = click_figures(measure(args, workdir), 100)
+                presses = measure(args, workdir)
+            figures = click_figures(presses["window"], 100)
             figures["lost"] = asked - figures["clicks"]
+            for where in ("sent", "backend"):
+                if presses.get(where):
+                    figures[f"{where}_p99_ms"] = click_figures(presses[where], 100)["dev_p99_ms"]
             for key, value in figures.items():
                 results.setdefault(case, {}).setdefault(key, []).append(value)
             print(f"run {run + 1}, Very Fast {args.seconds} s, {case}: " +

@@ -104,6 +104,9 @@ def main():
         row(case, "grid deviation p99", "dev_p99_ms", "ms", target)
         row(case, "grid deviation max", "dev_max_ms", "ms")
         row(case, "drift of the last click", "drift_ms", "ms")
+        if through_portal:
+            row(case, "grid deviation p99, as sent to the portal", "sent_p99_ms", "ms", "≤ 2 ms")
+            row(case, "grid deviation p99, as passed to the backend", "backend_p99_ms", "ms")
     row("tavrel Normal", "clicks delivered", "clicks", "clicks", f"{asked // 10}")
     row("tavrel Normal", "run length", "run_s", "s", f"{seconds:.1f}")
     row("tavrel Normal", "grid deviation p99", "dev_p99_ms", "ms", "≤ 2 ms")
