@@ -164,21 +164,8 @@ class Session:
     def idle(self):
         return self.tavrel.indicator() is None
 
-    def configure(self, preset_keys=("End",), right=False, double=False, click_limit=None, minutes_limit="10"):
-        """The settings, worked through the program's window with X input (XWayland). A click limit
-        selects "Stop after", with the minutes given."""
-        tavrel = self.tavrel
-        xsession.x("xdotool", "windowactivate", "--sync", tavrel.main, timeout=10)
-        tavrel.click_at(MORE_LABEL)
-        wait_for(lambda: geometry(tavrel.main)["height"] == EXPANDED_CLIENT_HEIGHT, 5, "the expanded height")
-        tavrel.pick(PRESET_LIST, *preset_keys, "Return")
-        if right:
-            tavrel.pick(BUTTON_LIST, "Down", "Return")
-        if double:
-            tavrel.pick(ACTION_LIST, "End", "Return")
-        if click_limit is not None:
-            tavrel.type_into(TIME_LIMIT_BOX, minutes_limit)  # selects "Stop after"
-            tavrel.type_into(CLICK_LIMIT_BOX, str(click_limit))
+    def configure(self, **settings):
+        configure(self.tavrel, **settings)
 
     def stop(self):
         for close in reversed(self.closers):
@@ -189,13 +176,29 @@ class Session:
         self.desktop.stop()
 
 
+def configure(tavrel, preset_keys=("End",), right=False, double=False, click_limit=None, minutes_limit="10"):
+    """The settings, worked through the program's window with X input (XWayland). A click limit selects
+    "Stop after", with the minutes given."""
+    xsession.x("xdotool", "windowactivate", "--sync", tavrel.main, timeout=10)
+    tavrel.click_at(MORE_LABEL)
+    wait_for(lambda: geometry(tavrel.main)["height"] == EXPANDED_CLIENT_HEIGHT, 5, "the expanded height")
+    tavrel.pick(PRESET_LIST, *preset_keys, "Return")
+    if right:
+        tavrel.pick(BUTTON_LIST, "Down", "Return")
+    if double:
+        tavrel.pick(ACTION_LIST, "End", "Return")
+    if click_limit is not None:
+        tavrel.type_into(TIME_LIMIT_BOX, minutes_limit)  # selects "Stop after"
+        tavrel.type_into(CLICK_LIMIT_BOX, str(click_limit))
+
+
 class WaylandRecorder(xsession.Process):
     """wlrecorder, a native Wayland window that logs the buttons and keys the compositor gives it."""
 
     def __init__(self, wlrecorder, desktop, workdir, maximized):
         self.log = os.path.join(workdir, "wlrecorder.log")
         command = [wlrecorder, "--out", self.log] + (["--maximized"] if maximized else [])
-        super().__init__(command, env=desktop.program_env(QT_QPA_PLATFORM="wayland"),
+        super().__init__(desktop.as_user(command), env=desktop.program_env(QT_QPA_PLATFORM="wayland"),
                          output=os.path.join(workdir, "wlrecorder.out"))
         wait_for(lambda: self.lines("ready"), 10, "the native Wayland recording window")
 

@@ -1,13 +1,16 @@
 """Real desktops, headless, as Debian 12 ships them, for the tests and the benchmark: a Wayland compositor
 with its desktop portals (KDE Plasma: KWin and xdg-desktop-portal-kde; GNOME: Mutter and
-xdg-desktop-portal-gnome), or an X server with a real window manager (openbox, KWin, Mutter).
+xdg-desktop-portal-gnome), a wlroots compositor without portals (Sway, run as an unprivileged user of
+the tests' own, since it refuses root), or an X server with a real window manager (openbox, KWin, Mutter).
 
 Each desktop lives in a folder of its own: a private session bus and runtime folder, its own home, and
 the portal backends of that desktop only. Every process it starts carries a mark in its environment,
 and so does every service the bus starts for it; stop() ends each marked process by its id, whatever
 re-parented it. Nothing here touches the machine's own session.
 """
+import json
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -110,17 +113,21 @@ class Desktop:
         finally:
             log.close()
 
+    def as_user(self, command):
+        """The command as this desktop's programs run (as they are here; Sway's as its user)."""
+        return list(command)
+
     def log(self, name):
         with open(self.logs[name], errors="replace") as log:
             return log.read()
 
-    def start_bus(self, activation_env):
+    def start_bus(self, activation_env, config=None):
         """A private session bus; the services it starts get the activation environment too."""
         path = os.path.join(self.runtime, "bus")
         self.bus_address = f"unix:path={path}"
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
-        self.spawn("dbus", ["dbus-daemon", "--session", "--nofork", f"--address={self.bus_address}"],
-                   env=dict(self.env, **activation_env))
+        self.spawn("dbus", ["dbus-daemon", f"--config-file={config}" if config else "--session", "--nofork",
+                            f"--address={self.bus_address}"], env=dict(self.env, **activation_env))
         wait_for(lambda: os.path.exists(path), 10, "the private session bus")
 
     def update_activation_env(self, **values):
@@ -253,6 +260,144 @@ class GnomeWayland(WaylandDesktop):
                 "--wayland-display", self.socket, "--", *report]
 
 
+# --- wlroots: Sway ---------------------------------------------------------------------------------------
+
+TEST_USER = "tavrel-desktop"
+
+
+def test_user():
+    """(uid, gid) of the unprivileged user that runs the desktops which refuse root, created (a system
+    user without a home or a login) when missing; the caller's own when it is not root."""
+    if os.getuid() != 0:
+        return os.getuid(), os.getgid()
+    try:
+        entry = pwd.getpwnam(TEST_USER)
+    except KeyError:
+        # Another test may create it at the same moment: its failure then is no failure.
+        subprocess.run(["useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
+                        "/usr/sbin/nologin", "--user-group", TEST_USER], capture_output=True, timeout=60, check=False)
+        entry = pwd.getpwnam(TEST_USER)
+    return entry.pw_uid, entry.pw_gid
+
+
+class Sway(Desktop):
+    """Sway 1.7 (wlroots) headless: the headless backend with no input device and the pixman renderer,
+    XWayland on, a private session bus and runtime folder. It has no desktop portal (none is started).
+    Sway refuses to run as root, so it, its bus and every program of this desktop run as the tests'
+    unprivileged user (as_user); the folder is that user's. Its seat has no pointer until some client makes
+    a virtual one (tools/wlpointer). `config` adds lines to Sway's configuration (a bindsym, say)."""
+
+    name = "sway"
+    wayland = True
+    width, height = 1280, 1024
+
+    def __init__(self, workdir, config=()):
+        super().__init__(workdir)
+        self.uid, self.gid = test_user()
+        self.config = list(config)
+        for folder in (workdir, self.runtime, self.env["HOME"]):
+            os.chown(folder, self.uid, self.gid)
+
+    def as_user(self, command):
+        """The command as the desktop's user runs it (the same process: setpriv executes it)."""
+        if os.getuid() == self.uid:
+            return list(command)
+        return ["setpriv", f"--reuid={self.uid}", f"--regid={self.gid}", "--clear-groups", "--", *command]
+
+    def spawn(self, name, command, env=None, pass_fds=()):
+        return super().spawn(name, self.as_user(command), env=env, pass_fds=pass_fds)
+
+    def run(self, *command, timeout=10, env=None):
+        """A short command of the desktop's user on this desktop; its CompletedProcess."""
+        return subprocess.run(self.as_user(command), env=env or self.env, capture_output=True, text=True,
+                              timeout=timeout, check=False)
+
+    def start(self):
+        self.env["XDG_CURRENT_DESKTOP"] = "sway"
+        # The session bus of the desktop's user, which lets the tests' root in too: root watches the bus,
+        # and a bus shared with another user is what the program must turn away callers on.
+        bus_config = os.path.join(self.workdir, "bus.conf")
+        with open(bus_config, "w") as out:
+            out.write('<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"\n'
+                      ' "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">\n'
+                      '<busconfig>\n  <include>/usr/share/dbus-1/session.conf</include>\n'
+                      '  <policy context="default"><allow user="root"/></policy>\n</busconfig>\n')
+        self.start_bus({}, config=bus_config)
+        found = os.path.join(self.workdir, "session.env")
+        config = os.path.join(self.workdir, "sway.config")
+        report = os.path.join(self.workdir, "report-session.sh")
+        with open(report, "w") as out:
+            out.write(f'env | grep -E "^(WAYLAND_DISPLAY|DISPLAY|SWAYSOCK)=" > "{found}.part" && mv "{found}.part" "{found}"\n')
+        with open(config, "w") as out:
+            out.write("\n".join([
+                "xwayland force",
+                f"output HEADLESS-1 resolution {self.width}x{self.height} position 0 0",
+                # A window that asks to be activated (xdotool windowactivate) gets the focus, as on the others.
+                "focus_on_window_activation focus",
+                # Sway hands its exec'd commands the session's WAYLAND_DISPLAY, DISPLAY and SWAYSOCK.
+                f"exec sh {report}",
+                *self.config, ""]))
+        self.compositor = self.spawn("compositor", ["sway", "--config", config], env=dict(
+            self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman",
+            WLR_HEADLESS_OUTPUTS="1"))
+        wait_for(lambda: os.path.exists(found) or self.compositor.poll() is not None, 60, "sway and XWayland")
+        if self.compositor.poll() is not None:
+            raise TestFailure(f"sway ended at start:\n{self.log('compositor')[-3000:]}")
+        with open(found) as values:
+            for line in values:
+                key, _, value = line.strip().partition("=")
+                self.env[key] = value
+        self.env["XDG_SESSION_TYPE"] = "wayland"
+        wait_for(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").returncode == 0, 30, "XWayland")
+        if os.getuid() == 0:
+            # XWayland takes only its user's clients; the tests' X tools run as root.
+            allowed = self.run("xhost", "+si:localuser:root")
+            if allowed.returncode != 0:
+                raise TestFailure(f"xhost could not let root in: {allowed.stderr}")
+        output = self.outputs()[0]["rect"]
+        self.width, self.height = output["width"], output["height"]
+
+    def swaymsg(self, *arguments, timeout=10):
+        """swaymsg's output (JSON for the -t queries), or raises when it failed."""
+        result = self.run("swaymsg", *arguments, timeout=timeout)
+        if result.returncode != 0:
+            raise TestFailure(f"swaymsg {' '.join(arguments)} failed: {result.stdout}{result.stderr}")
+        return result.stdout
+
+    def outputs(self):
+        return json.loads(self.swaymsg("-t", "get_outputs", "--raw"))
+
+    def windows(self):
+        """Every window Sway shows, as (its tree node): native ones with their app_id, XWayland's with
+        their window_properties."""
+        found = []
+
+        def walk(node):
+            if node.get("pid") is not None:
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+
+        walk(json.loads(self.swaymsg("-t", "get_tree", "--raw")))
+        return found
+
+    def window_rect(self, title):
+        """The rectangle (x, y, width, height) of the window with this title, in the layout, or None."""
+        for node in self.windows():
+            if node.get("name") == title:
+                rect = node["rect"]
+                return rect["x"], rect["y"], rect["width"], rect["height"]
+        return None
+
+    def program_env(self, **extra):
+        return dict(self.env, **extra)
+
+    def kill_compositor(self):
+        """Kills Sway as a crash would (its XWayland and its Wayland clients go with it)."""
+        os.kill(self.compositor.pid, signal.SIGKILL)
+        self.compositor.wait(timeout=10)
+
+
 # --- X servers with a real window manager --------------------------------------------------------------
 
 class X11Desktop(Desktop):
@@ -330,4 +475,6 @@ class MutterX11(X11Desktop):
 
 
 WAYLAND = {"kde": KdeWayland, "gnome": GnomeWayland}
+# Wayland compositors without desktop portals, their programs run as the tests' unprivileged user.
+WLROOTS = {"sway": Sway}
 X11 = {"openbox": Openbox, "kwin-x11": KwinX11, "mutter-x11": MutterX11}

@@ -1,0 +1,115 @@
+#include "platform/linux/wayland/virtual_pointer_desktop.h"
+
+#include <linux/input-event-codes.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <utility>
+
+namespace tavrel::linuxqt {
+namespace {
+
+using toolkit::ButtonEvent;
+using toolkit::MouseButton;
+
+// The button as the compositor names it: the Linux input event code.
+unsigned evdevCode(MouseButton button) {
+    switch (button) {
+    case MouseButton::Left:
+        return BTN_LEFT;
+    case MouseButton::Right:
+        return BTN_RIGHT;
+    case MouseButton::Middle:
+        return BTN_MIDDLE;
+    }
+    return BTN_LEFT;
+}
+
+} // namespace
+
+VirtualPointerDesktop::VirtualPointerDesktop(X11Desktop& x11, std::unique_ptr<WaylandConnection> connection)
+    : x11_(x11), connection_(std::move(connection)), readable_(connection_->fd(), QSocketNotifier::Read),
+      writable_(connection_->fd(), QSocketNotifier::Write) {
+    pointer_.emplace(*connection_);
+    written(connection_->flush());
+    QObject::connect(&readable_, &QSocketNotifier::activated, &readable_, [this] { incoming(); });
+    QObject::connect(&writable_, &QSocketNotifier::activated, &writable_,
+                     [this] { written(connection_->flush()); });
+}
+
+VirtualPointerDesktop::~VirtualPointerDesktop() {
+    readable_.setEnabled(false);
+    writable_.setEnabled(false);
+    if (pointer_) {
+        pointer_.reset();
+        connection_->flush();
+    }
+}
+
+void VirtualPointerDesktop::button(ButtonEvent event) {
+    if (!pointer_) {
+        sendX11(event);
+        return;
+    }
+    pointer_->button(evdevCode(event.button), event.pressed);
+    unwritten_.push_back(event);
+    written(connection_->flush());
+}
+
+void VirtualPointerDesktop::written(WaylandConnection::Sent sent) {
+    switch (sent) {
+    case WaylandConnection::Sent::All:
+        for (const ButtonEvent& event : unwritten_) {
+            pressRoute(event.button) = event.pressed ? Route::Compositor : Route::None;
+        }
+        unwritten_.clear();
+        writable_.setEnabled(false);
+        break;
+    case WaylandConnection::Sent::Pending:
+        writable_.setEnabled(true);
+        break;
+    case WaylandConnection::Sent::Lost:
+        lost();
+        break;
+    }
+}
+
+void VirtualPointerDesktop::incoming() {
+    if (pointer_ && !connection_->readIncoming()) {
+        lost();
+    }
+}
+
+void VirtualPointerDesktop::lost() {
+    if (!pointer_) {
+        return;
+    }
+    std::fputs("tavrel: the Wayland compositor closed the connection of the virtual pointer; the clicks go "
+               "the X11 way\n",
+               stderr);
+    readable_.setEnabled(false);
+    writable_.setEnabled(false);
+    pointer_.reset();
+    connection_.reset();
+    // What never reached the compositor goes the X11 way, once, in its order.
+    for (const ButtonEvent& event : std::exchange(unwritten_, {})) {
+        sendX11(event);
+    }
+}
+
+void VirtualPointerDesktop::sendX11(ButtonEvent event) {
+    Route& route = pressRoute(event.button);
+    if (!event.pressed && route == Route::Compositor) {
+        // Its press went to the compositor that is gone: X never saw it, and a release alone is no click.
+        route = Route::None;
+        return;
+    }
+    x11_.button(event);
+    route = event.pressed ? Route::X11 : Route::None;
+}
+
+VirtualPointerDesktop::Route& VirtualPointerDesktop::pressRoute(MouseButton button) {
+    return pressRoutes_.at(static_cast<std::size_t>(button));
+}
+
+} // namespace tavrel::linuxqt
