@@ -1,15 +1,19 @@
 #!/usr/bin/python3
-"""The click grid through the real desktop portals beside the X11 path: the real program runs "Very Fast"
-with "Stop after" the given time, on an X11 session (Xvfb and openbox; its presses land in xrecorder,
-timed by the X server), and on each real Wayland desktop Debian ships, KDE Plasma and GNOME, started
-headless on a private bus (tests/linux/desktops.py; its presses go through the desktop's remote-desktop
-portal into a native Wayland window, timed by the compositor). Every button event goes to the portal
-only after the last one was taken, so the grid must hold through a portal too.
+"""The click grid through the real desktop portals and a wlroots compositor's virtual pointer beside the
+X11 path: the real program runs "Very Fast" with "Stop after" the given time, on an X11 session (Xvfb and
+openbox; its presses land in xrecorder, timed by the X server), on each real Wayland desktop Debian ships
+with portals, KDE Plasma and GNOME, started headless on a private bus (tests/linux/desktops.py; its
+presses go through the desktop's remote-desktop portal into a native Wayland window, timed by the
+compositor), and on Sway (its presses go through the virtual pointer and the compositor into xrecorder
+on XWayland, timed by XWayland's own clock as it receives them). Every button event goes to the portal
+only after the last one was taken, so the grid must hold through a portal too. Where a portal's grid
+strays, the bus's log shows where: the grid of the presses as the program sent them to the portal, and
+as the portal passed them on to the desktop's backend, beside the grid the window got.
 
 Run with the system's Python (python3-dbus, python3-gi, python3-pyatspi):
     /usr/bin/python3 bench/portal_bench.py --tavrel build/linux/platform/linux/tavrel \\
         --xrecorder build/linux/tools/xrecorder/xrecorder --wlrecorder build/linux/tools/wlrecorder/wlrecorder \\
-        [--seconds 60] [--runs 1]
+        --wlpointer build/linux/tools/wlpointer/wlpointer [--seconds 60] [--runs 1] [--only CASE...]
 Prints one line of figures per run and path, then one JSON object. Every process started here is ended
 by its id; nothing is asserted about time."""
 import argparse
@@ -23,10 +27,12 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "linux"))
 import desktop_session  # noqa: E402  (the real desktops of the tests)
+import sway_session  # noqa: E402
 import xsession as xs  # noqa: E402
 from linux_bench import click_figures  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, ".."))
+BTN_LEFT = 0x110  # the evdev code a portal's NotifyPointerButton names the left button by
 
 
 def minutes(seconds):
@@ -37,10 +43,10 @@ def x11_presses(args, workdir):
     """On an X11 session (this process runs inside tools/with-xvfb.sh for it: see main)."""
     command = [os.path.join(ROOT, "tools", "with-xvfb.sh"), sys.executable, os.path.abspath(__file__), "--x11-run",
                "--tavrel", args.tavrel, "--xrecorder", args.xrecorder, "--wlrecorder", args.wlrecorder,
-               "--seconds", str(args.seconds)]
+               "--wlpointer", args.wlpointer, "--seconds", str(args.seconds)]
     out = subprocess.run(command, capture_output=True, text=True, timeout=args.seconds + 180, check=False)
     sys.stderr.write(out.stderr)
-    return json.loads(out.stdout) if out.returncode == 0 else []
+    return json.loads(out.stdout) if out.returncode == 0 else {"window": []}
 
 
 def x11_run(args):
@@ -57,7 +63,7 @@ def x11_run(args):
         tavrel.tap_f9_until(running=True)
         xs.wait_for(tavrel.idle, args.seconds + 30, "the run to stop itself")
         time.sleep(0.5)
-        return [ms for kind, button, ms in recorder.events() if kind == "press" and button == 1]
+        return {"window": [ms for kind, button, ms in recorder.events() if kind == "press" and button == 1]}
     finally:
         tavrel.stop()
         recorder.stop()
@@ -73,19 +79,44 @@ def portal_presses(kind):
             native = session.wayland_recorder(maximized=True)
             session.point_at(native, "bottom-left")
             before = len(native.events())
+            since = time.time()
             session.start_run()
             time.sleep(args.seconds - 1)
             desktop_session.settle(lambda: len(native.events()), 60)
-            return [ms for kind_, button, ms in native.events()[before:] if kind_ == "press" and button == 1]
+
+            def left_presses(calls):
+                return [m.time * 1000 for m in calls if m.time > since and m.args[-2:] == [BTN_LEFT, 1]]
+            return {"window": [ms for kind_, button, ms in native.events()[before:] if kind_ == "press" and button == 1],
+                    "sent": left_presses(session.bus.calls("NotifyPointerButton", sender=session.sender)),
+                    "backend": left_presses(session.bus.calls("NotifyPointerButton",
+                                                              desktop_session.IMPL_REMOTE_DESKTOP))}
         finally:
             session.stop()
     return measure
 
 
+def sway_presses(args, workdir):
+    tools = sway_session.Tools(args.tavrel, args.xrecorder, args.wlrecorder, args.wlpointer)
+    session = sway_session.Session(workdir, tools)
+    try:
+        session.start()
+        session.configure(click_limit=1000000, minutes_limit=minutes(args.seconds))
+        recorder = session.x_recorder()
+        session.point_at(recorder, "xrecorder")
+        before = len(recorder.events())
+        session.toggle_until(running=True)
+        time.sleep(args.seconds - 1)
+        desktop_session.settle(lambda: len(recorder.events()), 60)
+        return {"window": [ms for kind, button, ms in recorder.events()[before:] if kind == "press" and button == 1]}
+    finally:
+        session.stop()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    for tool in ("tavrel", "xrecorder", "wlrecorder"):
+    for tool in ("tavrel", "xrecorder", "wlrecorder", "wlpointer"):
         parser.add_argument(f"--{tool}", required=True)
+    parser.add_argument("--only", nargs="*", help="run only the cases whose names contain one of these")
     parser.add_argument("--seconds", type=int, default=60, help="length of each run (60: a minute)")
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--x11-run", action="store_true", help=argparse.SUPPRESS)
@@ -96,12 +127,18 @@ def main():
     asked = args.seconds * 10
     results = {}
     cases = (("X11 (XTest)", x11_presses), ("KDE portal (RemoteDesktop)", portal_presses("kde")),
-             ("GNOME portal (RemoteDesktop)", portal_presses("gnome")))
+             ("GNOME portal (RemoteDesktop)", portal_presses("gnome")),
+             ("Sway virtual pointer (wlroots)", sway_presses))
+    cases = [(case, measure) for case, measure in cases if not args.only or any(o in case for o in args.only)]
     for run in range(args.runs):
         for case, measure in cases:
             with tempfile.TemporaryDirectory(prefix="tavrel-portal-bench-") as workdir:
-                figures = click_figures(measure(args, workdir), 100)
+                presses = measure(args, workdir)
+            figures = click_figures(presses["window"], 100)
             figures["lost"] = asked - figures["clicks"]
+            for where in ("sent", "backend"):
+                if presses.get(where):
+                    figures[f"{where}_p99_ms"] = click_figures(presses[where], 100)["dev_p99_ms"]
             for key, value in figures.items():
                 results.setdefault(case, {}).setdefault(key, []).append(value)
             print(f"run {run + 1}, Very Fast {args.seconds} s, {case}: " +

@@ -68,6 +68,7 @@ def main():
                            "--tavrel", os.path.join(LINUX, "platform", "linux", "tavrel"),
                            "--xrecorder", os.path.join(LINUX, "tools", "xrecorder", "xrecorder"),
                            "--wlrecorder", os.path.join(LINUX, "tools", "wlrecorder", "wlrecorder"),
+                           "--wlpointer", os.path.join(LINUX, "tools", "wlpointer", "wlpointer"),
                            "--runs", str(args.runs), "--seconds", str(args.seconds)], timeout=3600)
         for case, figures in portal["results"].items():
             results[f"tavrel Very Fast, {case}"] = figures
@@ -91,10 +92,10 @@ def main():
 
     for case in ("tavrel Very Fast", "xdotool click --repeat --delay 100", "GLib g_timeout_add(100)",
                  "wine64 Very Fast", "tavrel Very Fast, X11 (XTest)", "tavrel Very Fast, KDE portal (RemoteDesktop)",
-                 "tavrel Very Fast, GNOME portal (RemoteDesktop)"):
+                 "tavrel Very Fast, GNOME portal (RemoteDesktop)", "tavrel Very Fast, Sway virtual pointer (wlroots)"):
         if case not in results or not results[case]:
             continue
-        through_portal = "portal" in case
+        through_portal = "portal" in case or "virtual pointer" in case
         row(case, "clicks delivered", "clicks", "clicks", f"{asked} (±0.2 %)" if not through_portal else f"{asked}")
         if through_portal:
             row(case, "clicks lost", "lost", "clicks", "0")
@@ -104,6 +105,9 @@ def main():
         row(case, "grid deviation p99", "dev_p99_ms", "ms", target)
         row(case, "grid deviation max", "dev_max_ms", "ms")
         row(case, "drift of the last click", "drift_ms", "ms")
+        if through_portal:
+            row(case, "grid deviation p99, as sent to the portal", "sent_p99_ms", "ms", "≤ 2 ms")
+            row(case, "grid deviation p99, as passed to the backend", "backend_p99_ms", "ms")
     row("tavrel Normal", "clicks delivered", "clicks", "clicks", f"{asked // 10}")
     row("tavrel Normal", "run length", "run_s", "s", f"{seconds:.1f}")
     row("tavrel Normal", "grid deviation p99", "dev_p99_ms", "ms", "≤ 2 ms")

@@ -20,8 +20,9 @@ namespace {
 
 int runProgram(int argc, char** argv) {
     using namespace tavrel;
-    // The desktop services speak X11, so the widgets must be on X11 too: XWayland under Wayland.
-    setenv("QT_QPA_PLATFORM", "xcb", 0);
+    // The desktop services speak X11, so the widgets must be on X11 too: XWayland under Wayland, even
+    // where the session asks every Qt program for Wayland (many set QT_QPA_PLATFORM=wayland for all).
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
     linuxqt::XDisplayPtr display = linuxqt::openDisplay();
     if (!display) {
         std::fputs("tavrel: no X display available (DISPLAY is not set or cannot be opened)\n", stderr);

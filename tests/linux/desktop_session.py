@@ -77,10 +77,11 @@ class Session:
                 pass
         raise TestFailure(f"the test's own clicks in the {corner} corner did not reach {type(recorder).__name__}")
 
-    def start(self, grant=True, portals=True):
+    def start(self, grant=True, portals=True, **user_env):
         """The program, once the desktop has granted its remote-desktop session (GNOME asks first); or,
-        without portals, as on an X11 session inside this one (XWayland, XTest clicks, the key map)."""
-        env = self.desktop.program_env()
+        without portals, as on an X11 session inside this one (XWayland, XTest clicks, the key map).
+        user_env: variables the user's session sets for every program."""
+        env = dict(self.desktop.program_env(), **user_env)
         if not portals:
             env.pop("WAYLAND_DISPLAY", None)
         self.tavrel = xsession.Tavrel(self.tools.tavrel, env=env, output=os.path.join(self.workdir, "tavrel.out"),

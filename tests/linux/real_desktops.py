@@ -246,6 +246,22 @@ def test_f9Held_togglesAtEveryPoll_tapsBetweenPollsNot(workdir):
         session.stop()
 
 
+def test_sessionAsksQtForWayland_theWindowsStayOnXWayland(workdir):
+    """Wayland sessions often set QT_QPA_PLATFORM=wayland for every program. Tavrel's windows must stay
+    on XWayland all the same, where they can keep their place on top and minimise, and where the X
+    services of the program find them."""
+    if ARGS.desktop != "kde":
+        print("  (one desktop shows it: GNOME would ask its question once more for nothing new)")
+        return
+    session = Session(workdir, ARGS.desktop, TOOLS)
+    try:
+        session.start(QT_QPA_PLATFORM="wayland")  # waits for the main window on XWayland
+        session.tap_f9_until(running=True)
+        session.tap_f9_until(running=False)
+    finally:
+        session.stop()
+
+
 def test_permissionQuestion_namesTheMainWindowAsItsParent(workdir):
     """The program passes its main window to Start, so the desktop can put the question over it."""
     session = Session(workdir, ARGS.desktop, TOOLS)

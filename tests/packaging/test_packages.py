@@ -141,13 +141,30 @@ def check_deb_contents(r, deb):
             licence.check_debian_copyright(r, f.read(), "in the .deb")
 
 
-def check_desktop_entry(r, path, where):
+def desktop_entry_groups(path):
+    """{group: {key: value}} of a desktop entry."""
+    groups, group = {}, None
     with open(path) as f:
-        keys = dict(line.strip().split("=", 1) for line in f if "=" in line)
+        for line in f:
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                group = groups.setdefault(line[1:-1], {})
+            elif "=" in line and group is not None:
+                key, value = line.split("=", 1)
+                group[key] = value
+    return groups
+
+
+def check_desktop_entry(r, path, where):
+    groups = desktop_entry_groups(path)
+    keys = groups.get("Desktop Entry", {})
     wanted = {"Type": "Application", "Name": "Tavrel", "Exec": "tavrel", "Icon": "tavrel", "Terminal": "false",
               "Categories": "Utility;"}
     r.check(all(keys.get(k) == v for k, v in wanted.items()) and keys.get("Comment"),
             "the desktop entry %s names Tavrel, its icon and command" % where, keys)
+    toggle = groups.get("Desktop Action toggle", {})
+    r.check(keys.get("Actions") == "toggle;" and toggle.get("Exec") == "tavrel --toggle" and toggle.get("Name"),
+            "the desktop entry %s offers tavrel --toggle as an action" % where, groups)
     if shutil.which("desktop-file-validate") is None:
         print("SKIPPED desktop-file-validate: desktop-file-utils is missing (tools/install-deps.sh package)")
         return
