@@ -23,7 +23,7 @@ constexpr int maxAsksAgain = 5;
 PortalDesktop::PortalDesktop(X11Desktop& x11, const QDBusConnection& bus,
                              std::optional<RestoreTokenStore> tokens,
                              RemoteDesktopClicker::ParentWindow parent)
-    : x11_(x11),
+    : ClicksElsewhereDesktop(x11),
       // Every name's change of owner, picked here: the bus has no rule for "any name under this one" that
       // Qt's own name watcher offers on every version.
       namesLeaving_(bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -40,7 +40,7 @@ PortalDesktop::PortalDesktop(X11Desktop& x11, const QDBusConnection& bus,
                    // Events that never reached a portal, or were still queued when it went: sent again
                    // the X11 way, once, in their order.
                    for (const toolkit::ButtonEvent& button : buttons) {
-                       x11_.button(button);
+                       this->x11().button(button);
                    }
                }),
       shortcut_(bus), asksLeft_(maxAsksAgain) {
@@ -67,13 +67,13 @@ void PortalDesktop::button(toolkit::ButtonEvent event) {
     if (clicker_.granted()) {
         clicker_.button(event);
     } else {
-        x11_.button(event);
+        x11().button(event);
     }
 }
 
 std::int16_t PortalDesktop::GetAsyncKeyState(int virtualKey) {
     const bool shortcutDown = virtualKey == VK_F9 && shortcut_.poll();
-    const std::int16_t keyMap = x11_.GetAsyncKeyState(virtualKey);
+    const std::int16_t keyMap = x11().GetAsyncKeyState(virtualKey);
     return shortcutDown ? static_cast<std::int16_t>(0x8000) : keyMap;
 }
 

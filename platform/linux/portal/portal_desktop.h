@@ -8,7 +8,7 @@
 // the desktop is asked again.
 #include "platform/linux/portal/global_shortcut_key.h"
 #include "platform/linux/portal/remote_desktop_clicker.h"
-#include "platform/linux/x11/x11_desktop.h"
+#include "platform/linux/x11/clicks_elsewhere_desktop.h"
 
 #include "platform/linux/portal/dbus_signal_relay.h"
 
@@ -16,7 +16,7 @@
 
 namespace tavrel::linuxqt {
 
-class PortalDesktop : public toolkit::ButtonDesktop {
+class PortalDesktop : public ClicksElsewhereDesktop {
 public:
     // The X11 desktop must outlive this one. The parent window names the window the desktop's questions
     // belong over.
@@ -25,23 +25,10 @@ public:
 
     void button(toolkit::ButtonEvent event) override;
     std::int16_t GetAsyncKeyState(int virtualKey) override;
-    void SetWindowPos(toolkit::WindowHandle window, toolkit::WindowHandle insertAfter, int x, int y, int cx,
-                      int cy, std::uint32_t flags) override {
-        x11_.SetWindowPos(window, insertAfter, x, y, cx, cy, flags);
-    }
-    void ShellExecute(toolkit::WindowHandle owner, std::string_view operation, std::string_view file,
-                      int showCommand) override {
-        x11_.ShellExecute(owner, operation, file, showCommand);
-    }
-    void Shell(const toolkit::SystemCommand& command, int windowStyle) override {
-        x11_.Shell(command, windowStyle);
-    }
-    void Sleep(int milliseconds) override { x11_.Sleep(milliseconds); }
 
 private:
     void portalLeft(const QString& name);
 
-    X11Desktop& x11_;
     DBusSignalRelay namesLeaving_;
     RemoteDesktopClicker clicker_;
     GlobalShortcutKey shortcut_;

@@ -28,7 +28,8 @@ unsigned evdevCode(MouseButton button) {
 } // namespace
 
 VirtualPointerDesktop::VirtualPointerDesktop(X11Desktop& x11, std::unique_ptr<WaylandConnection> connection)
-    : x11_(x11), connection_(std::move(connection)), readable_(connection_->fd(), QSocketNotifier::Read),
+    : ClicksElsewhereDesktop(x11), connection_(std::move(connection)),
+      readable_(connection_->fd(), QSocketNotifier::Read),
       writable_(connection_->fd(), QSocketNotifier::Write) {
     pointer_.emplace(*connection_);
     written(connection_->flush());
@@ -104,7 +105,7 @@ void VirtualPointerDesktop::sendX11(ButtonEvent event) {
         route = Route::None;
         return;
     }
-    x11_.button(event);
+    x11().button(event);
     route = event.pressed ? Route::X11 : Route::None;
 }
 

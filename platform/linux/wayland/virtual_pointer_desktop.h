@@ -11,7 +11,7 @@
 // next button event on, and so do the events it never got, once, in their order. A release follows its
 // press: one whose press went to the compositor is not sent to X, which never saw that press.
 #include "platform/linux/wayland/virtual_pointer.h"
-#include "platform/linux/x11/x11_desktop.h"
+#include "platform/linux/x11/clicks_elsewhere_desktop.h"
 
 #include <QSocketNotifier>
 
@@ -22,7 +22,7 @@
 
 namespace tavrel::linuxqt {
 
-class VirtualPointerDesktop : public toolkit::ButtonDesktop {
+class VirtualPointerDesktop : public ClicksElsewhereDesktop {
 public:
     // The X11 desktop must outlive this one; the connection must offer the virtual-pointer manager.
     VirtualPointerDesktop(X11Desktop& x11, std::unique_ptr<WaylandConnection> connection);
@@ -31,19 +31,6 @@ public:
     VirtualPointerDesktop& operator=(const VirtualPointerDesktop&) = delete;
 
     void button(toolkit::ButtonEvent event) override;
-    std::int16_t GetAsyncKeyState(int virtualKey) override { return x11_.GetAsyncKeyState(virtualKey); }
-    void SetWindowPos(toolkit::WindowHandle window, toolkit::WindowHandle insertAfter, int x, int y, int cx,
-                      int cy, std::uint32_t flags) override {
-        x11_.SetWindowPos(window, insertAfter, x, y, cx, cy, flags);
-    }
-    void ShellExecute(toolkit::WindowHandle owner, std::string_view operation, std::string_view file,
-                      int showCommand) override {
-        x11_.ShellExecute(owner, operation, file, showCommand);
-    }
-    void Shell(const toolkit::SystemCommand& command, int windowStyle) override {
-        x11_.Shell(command, windowStyle);
-    }
-    void Sleep(int milliseconds) override { x11_.Sleep(milliseconds); }
 
     // Whether the clicks still go through the compositor.
     bool throughCompositor() const { return pointer_.has_value(); }
@@ -58,7 +45,6 @@ private:
     void sendX11(toolkit::ButtonEvent event);
     Route& pressRoute(toolkit::MouseButton button);
 
-    X11Desktop& x11_;
     std::unique_ptr<WaylandConnection> connection_;
     std::optional<VirtualPointer> pointer_;
     std::vector<toolkit::ButtonEvent> unwritten_; // queued on the connection, not yet on its socket
