@@ -52,20 +52,20 @@ Qt::WindowFlags flagsFor(const FormSpec& data) {
 
 FormWidget::FormWidget(Form& form, ToolkitDriver& driver, WindowSystem& windowSystem)
     : QWidget(nullptr, flagsFor(form.data())), form_(form), driver_(driver), windowSystem_(windowSystem) {
-    const FormSpec& spec = form.data();
-    setWindowTitle(QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size())));
-    if (spec.icon != nullptr) {
-        setWindowIcon(QIcon(QPixmap::fromImage(qtImage(*spec.icon))));
+    const FormSpec& look = form.data();
+    setWindowTitle(QString::fromUtf8(look.caption.data(), static_cast<qsizetype>(look.caption.size())));
+    if (look.icon != nullptr) {
+        setWindowIcon(QIcon(QPixmap::fromImage(qtImage(*look.icon))));
     }
-    if (spec.border == BorderStyle::None) {
+    if (look.border == BorderStyle::None) {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_X11DoNotAcceptFocus);
     }
     QPalette background = palette();
-    background.setColor(QPalette::Window, qtColor(spec.backColor));
+    background.setColor(QPalette::Window, qtColor(look.backColor));
     setPalette(background);
     setAutoFillBackground(true);
-    setFont(qtFont(spec.font));
+    setFont(qtFont(look.font));
 }
 
 Control* FormWidget::controlAt(const QWidget* widget) const {
