@@ -66,6 +66,18 @@ def window_pairs(events):
 
 # --- the tests -----------------------------------------------------------------------------------------
 
+def double_click_pauses(events, what):
+    """Checks that the double clicks a window got keep their 100 ms pause; returns the figure. Each action
+    is two pairs 100 ms apart, and the next action follows straight after its second pair, so the longer
+    half of the gaps between presses are the pauses."""
+    presses = [ms for kind, _, ms in events if kind == "press"]
+    gaps = sorted(b - a for a, b in zip(presses, presses[1:]))
+    pauses = gaps[len(gaps) // 2:]
+    check(80 <= statistics.median(pauses) <= 130, f"{what}: pauses inside the double clicks: {pauses}")
+    return (f"{what}: the pause inside a double click: median {statistics.median(pauses)} ms "
+            f"(min {min(pauses)}, max {max(pauses)})")
+
+
 def test_f9_throughTheDesktopsShortcut_whileANativeWindowHasTheFocus(workdir):
     """KDE binds F9 and reports it while a native Wayland program has the keyboard; GNOME 43 has no
     shortcut portal, and the program says so."""
@@ -114,13 +126,7 @@ def test_veryFastRightDouble_everyPressReachesTheWindowBeforeItsRelease(workdir)
         in_order(passed_on, "the events the backend got")
         pairs = window_pairs(arrived)
         check(pairs == 2 * actions and lost == 0, f"{len(arrived)} button events reached the window of {4 * actions}")
-        # Each action is two pairs 100 ms apart; the next action follows straight after its second pair.
-        presses = [ms for kind, _, ms in arrived if kind == "press"]
-        gaps = sorted(b - a for a, b in zip(presses, presses[1:]))
-        pauses = gaps[len(gaps) // 2:]
-        FIGURES.append(f"{ARGS.desktop}: the pause inside a double click: median {statistics.median(pauses)} ms "
-                       f"(min {min(pauses)}, max {max(pauses)})")
-        check(80 <= statistics.median(pauses) <= 130, f"pauses inside the double clicks: {pauses}")
+        FIGURES.append(double_click_pauses(arrived, ARGS.desktop))
     finally:
         session.stop()
 

@@ -12,7 +12,6 @@ compositor can reach. Runs under the system's Python. Usage:
 """
 import argparse
 import os
-import statistics
 import subprocess
 import sys
 import time
@@ -20,7 +19,7 @@ import time
 import desktops
 import xsession
 from desktop_session import settle
-from real_desktops import window_pairs
+from real_desktops import double_click_pauses, window_pairs
 from sway_session import Session, Tools
 from xsession import TestFailure, check, wait_for
 
@@ -52,11 +51,7 @@ def test_veryFastRightDouble_everyClickReachesANativeWindow(workdir):
         check({button for _, button, _ in arrived} == {3}, f"buttons that arrived: {sorted({b for _, b, _ in arrived})}")
         pairs = window_pairs(arrived)
         check(pairs == 2 * actions and lost == 0, f"{len(arrived)} button events reached the window of {4 * actions}")
-        gaps = sorted(b - a for a, b in zip(presses(arrived), presses(arrived)[1:]))
-        pauses = gaps[len(gaps) // 2:]
-        FIGURES.append(f"sway: the pause inside a double click: median {statistics.median(pauses)} ms "
-                       f"(min {min(pauses)}, max {max(pauses)})")
-        check(80 <= statistics.median(pauses) <= 130, f"pauses inside the double clicks: {pauses}")
+        FIGURES.append(double_click_pauses(arrived, "sway"))
     finally:
         session.stop()
 

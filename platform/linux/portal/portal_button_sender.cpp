@@ -1,12 +1,11 @@
 #include "platform/linux/portal/portal_button_sender.h"
 
 #include "platform/linux/portal/portal_bus.h"
+#include "platform/linux/x11/linux_button_code.h"
 
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
-
-#include <linux/input-event-codes.h>
 
 #include <chrono>
 
@@ -101,27 +100,11 @@ void PortalButtonSender::run(const std::stop_token& stop) {
     }
 }
 
-namespace {
-
-// The button as the portal names it: the Linux input event code.
-int evdevCode(toolkit::MouseButton button) {
-    switch (button) {
-    case toolkit::MouseButton::Left:
-        return BTN_LEFT;
-    case toolkit::MouseButton::Right:
-        return BTN_RIGHT;
-    case toolkit::MouseButton::Middle:
-        return BTN_MIDDLE;
-    }
-    return BTN_LEFT;
-}
-
-} // namespace
-
 bool PortalButtonSender::deliver(const Queued& queued) {
     QDBusMessage notify = QDBusMessage::createMethodCall(
         portal::service, portal::objectPath, portal::remoteDesktop, QStringLiteral("NotifyPointerButton"));
-    notify << QVariant::fromValue(queued.session) << QVariantMap{} << evdevCode(queued.button.button)
+    notify << QVariant::fromValue(queued.session) << QVariantMap{}
+           << static_cast<int>(linuxButtonCode(queued.button.button))
            << static_cast<unsigned>(queued.button.pressed ? 1 : 0);
     // A portal that has gone must not be started again for a session it cannot know.
     notify.setAutoStartService(false);

@@ -1,6 +1,6 @@
 #include "platform/linux/wayland/virtual_pointer_desktop.h"
 
-#include <linux/input-event-codes.h>
+#include "platform/linux/x11/linux_button_code.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -11,19 +11,6 @@ namespace {
 
 using toolkit::ButtonEvent;
 using toolkit::MouseButton;
-
-// The button as the compositor names it: the Linux input event code.
-unsigned evdevCode(MouseButton button) {
-    switch (button) {
-    case MouseButton::Left:
-        return BTN_LEFT;
-    case MouseButton::Right:
-        return BTN_RIGHT;
-    case MouseButton::Middle:
-        return BTN_MIDDLE;
-    }
-    return BTN_LEFT;
-}
 
 } // namespace
 
@@ -52,7 +39,7 @@ void VirtualPointerDesktop::button(ButtonEvent event) {
         sendX11(event);
         return;
     }
-    pointer_->button(evdevCode(event.button), event.pressed);
+    pointer_->button(linuxButtonCode(event.button), event.pressed);
     unwritten_.push_back(event);
     written(connection_->flush());
 }
