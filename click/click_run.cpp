@@ -80,14 +80,32 @@ void ClickRun::lockSettings(bool locked) {
     }
 }
 
+bool ClickRun::pointerOnMainWindow() const {
+    // A window system that cannot tell where the pointer is leaves the click to be made, as before.
+    try {
+        const toolkit::WindowHandle under = c_.frmMain.app().desktop().WindowUnderPointer();
+        return under != 0 && under == c_.frmMain.hWnd();
+    } catch (const toolkit::Failure&) {
+        return false;
+    }
+}
+
 void ClickRun::tmrMain_Timer() {
     resumeNext({
         [&] { elapsedTicks_ = checkedAdd(elapsedTicks_, 1); },
         [&] { ticksSinceClick_ = checkedAdd(ticksSinceClick_, 1); },
         [&] {
             if (ticksSinceClick_ == intervalTicks_) {
+                ticksSinceClick_ = 0;
+                // The run's clicks are for the user's target. Where the main window stays in view during
+                // a run (a tiling window manager, or the user restored it), a click under the pointer
+                // would press the program's own controls: its Stop, just after the user clicked Start
+                // there, or a Start right after the user's Stop. Such a tick clicks nothing and counts
+                // nothing; the next interval is counted from it.
+                if (pointerOnMainWindow()) {
+                    return;
+                }
                 resumeNext({
-                    [&] { ticksSinceClick_ = 0; },
                     // At the top of its range the count stops, but the click still happens.
                     [&] { clickCount_ = checkedAdd(clickCount_, 1); },
                     [&] {

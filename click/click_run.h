@@ -46,6 +46,7 @@ public:
 
 private:
     void lockSettings(bool locked);
+    bool pointerOnMainWindow() const;
 
     ClickRunControls c_;
     Module1& clicks_;

@@ -162,6 +162,77 @@ TEST(stopAfter, runUntilStoppedIgnoresTheLimits) {
     EXPECT_EQ(s.caption("cmdStart"), "Stop");
 }
 
+namespace {
+
+// A run whose main window the user restored, with "Stop after" the given limits, the pointer resting on
+// the window from 500 ms after the start until `awayAtMs`. Returns when the run started.
+long long runWithThePointerOnTheWindow(SimSession& s, const char* minutes, const char* clicks,
+                                       const char* action, long long awayAtMs) {
+    s.pick("Combo2", action);
+    s.paste("Text4", minutes);
+    s.paste("Text5", clicks);
+    s.click("Option2");
+    const long long start = s.nowMs();
+    s.click("cmdStart");
+    s.runMs(500);
+    s.restoreMain();
+    s.pointAt("cmdStart");
+    s.runMs(awayAtMs - (s.nowMs() - start));
+    s.pointElsewhere();
+    return start;
+}
+
+std::vector<long long> sinceStart(const std::vector<long long>& times, long long start) {
+    std::vector<long long> since;
+    for (const long long t : times) {
+        since.push_back(t - start);
+    }
+    return since;
+}
+
+} // namespace
+
+TEST(ownWindow, aTickWithThePointerOnTheMainWindowClicksNothingAndCountsNothing) {
+    SimSession s;
+    const long long start = runWithThePointerOnTheWindow(s, "0", "2", "Single click", 2'500);
+    EXPECT_TRUE(leftPresses(s).empty()) << "the ticks at 1 s and 2 s";
+    EXPECT_EQ(s.caption("cmdStart"), "Stop") << "no click counted toward the limit of 2";
+    s.runMs(2'000);
+    EXPECT_EQ(sinceStart(leftPresses(s), start), (std::vector<long long>{3'000, 4'000}))
+        << "the grid goes on once the pointer has left";
+    EXPECT_EQ(s.caption("cmdStart"), "Start") << "the limit met by the clicks really made";
+}
+
+TEST(ownWindow, aDoubleClickActionIsLeftOutWhole) {
+    SimSession s;
+    runWithThePointerOnTheWindow(s, "0", "100", "Double click", 2'500);
+    EXPECT_TRUE(s.desktop().mouseEvents.empty());
+    EXPECT_TRUE(s.desktop().sleeps.empty()) << "no pause of a double click that is not made";
+}
+
+TEST(ownWindow, theTimeLimitStillCountsEveryTick) {
+    SimSession s;
+    runWithThePointerOnTheWindow(s, "0.05", "100", "Single click", 3'500);
+    EXPECT_TRUE(leftPresses(s).empty());
+    EXPECT_EQ(s.caption("cmdStart"), "Start") << "stopped on tick 30, at 3 s";
+}
+
+TEST(ownWindow, theUsersStopClickDuringAVeryFastRunEndsIt) {
+    SimSession s;
+    s.pick("Combo3", "Very Fast");
+    s.click("cmdStart");
+    s.runMs(1'000);
+    s.restoreMain();
+    s.pointAt("cmdStart");
+    const std::size_t before = leftPresses(s).size();
+    s.runMs(1'000);
+    EXPECT_EQ(leftPresses(s).size(), before) << "no click under the pointer, on Stop";
+    s.click("cmdStart");
+    s.runMs(1'000);
+    EXPECT_EQ(s.caption("cmdStart"), "Start");
+    EXPECT_EQ(leftPresses(s).size(), before);
+}
+
 TEST(doubleClick, fourEventsWithAHundredMsPauseThatHoldsUpEveryOtherTimer) {
     for (const ButtonCase& c : buttonCases) {
         SimSession s;

@@ -76,6 +76,11 @@ public:
 
     // Blocks the thread: nothing else runs meanwhile.
     virtual void Sleep(int milliseconds) = 0;
+
+    // The top-level window under the pointer, as the window system stacks the windows: for one of the
+    // program's own, the handle its form holds; for anything else (another program's window, the
+    // desktop, a place the window system does not tell) a value no form of the program holds, often 0.
+    virtual WindowHandle WindowUnderPointer() = 0;
 };
 
 // A desktop that synthesises button events one by one: the flags are read here, once, and each event

@@ -32,6 +32,7 @@ public:
         desktop_.Shell(command, windowStyle);
     }
     void Sleep(int milliseconds) override { desktop_.Sleep(milliseconds); }
+    toolkit::WindowHandle WindowUnderPointer() override { return desktop_.WindowUnderPointer(); }
 
 private:
     std::unique_ptr<toolkit::Desktop> chosen_;

@@ -65,6 +65,7 @@ public:
                       int showCommand) override;
     void Shell(const toolkit::SystemCommand& command, int windowStyle) override;
     void Sleep(int milliseconds) override;
+    toolkit::WindowHandle WindowUnderPointer() override { return pointerWindow; }
 
     // --- scripting ---
     // F9 goes down at `from` and comes up at `from + held`.
@@ -76,6 +77,8 @@ public:
 
     // The window that holds the keyboard focus of the desktop; 0 while a window of another program has it.
     toolkit::WindowHandle focusedWindow = 0;
+    // The program's window under the pointer; 0 while the pointer is elsewhere.
+    toolkit::WindowHandle pointerWindow = 0;
 
     // --- the record ---
     std::vector<MouseEventCall> mouseEvents;

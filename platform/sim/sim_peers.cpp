@@ -61,6 +61,7 @@ void SimWindowPeer::showWindowState(toolkit::WindowState state) {
     }
     state_ = state;
     if (state == toolkit::WindowState::Minimized) {
+        leaveThePointer();
         if (holdsKeyboardFocus()) {
             desktop_.focusedWindow = 0;
         }
@@ -78,6 +79,17 @@ void SimWindowPeer::showVisible(bool visible) {
         activate();
     } else if (!visible && holdsKeyboardFocus()) {
         desktop_.focusedWindow = 0;
+    }
+    if (!visible) {
+        leaveThePointer();
+    }
+}
+
+void SimWindowPeer::leaveThePointer() {
+    // A window that leaves the screen is no longer under the pointer; one that comes back is not under it
+    // again until the user points at it.
+    if (desktop_.pointerWindow == handle_) {
+        desktop_.pointerWindow = 0;
     }
 }
 

@@ -76,8 +76,13 @@ public:
     // The window takes the keyboard focus of the desktop (a click into it, a restore from the taskbar).
     void activate();
     bool holdsKeyboardFocus() const { return desktop_.focusedWindow == handle_; }
+    // The user points at the window (a control of it).
+    void point() { desktop_.pointerWindow = handle_; }
+    bool underPointer() const { return desktop_.pointerWindow == handle_; }
 
 private:
+    void leaveThePointer();
+
     toolkit::Form& form_;
     toolkit::WindowHandle handle_;
     SimDesktop& desktop_;

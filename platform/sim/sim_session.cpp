@@ -73,9 +73,19 @@ const std::string& SimSession::focused() const {
 Control& SimSession::userTarget(std::string_view name) {
     Control& control = mainPeer().control(name).control();
     if (!app_.ended()) {
+        mainPeer().point();
         mainPeer().activate(); // a press into a window activates it
     }
     return control;
+}
+
+void SimSession::pointAt(std::string_view control) {
+    mainPeer().control(control); // a control the window has
+    mainPeer().point();
+}
+
+void SimSession::pointElsewhere() {
+    desktop().pointerWindow = 0;
 }
 
 void SimSession::pressAndRelease(std::string_view name, MouseButton button, bool secondOfDouble) {
@@ -143,7 +153,9 @@ void SimSession::contextMenu(std::string_view box, Duration openFor) {
 }
 
 void SimSession::focusOtherWindow() {
+    // The user clicks into the other program's window: the pointer is there now.
     desktop().focusedWindow = 0;
+    pointElsewhere();
 }
 
 void SimSession::type(std::string_view box, std::string_view characters) {
@@ -187,6 +199,7 @@ void SimSession::minimiseMain() {
 }
 
 void SimSession::restoreMain() {
+    pointElsewhere(); // on the taskbar's button
     mainPeer().userSetState(WindowState::Normal);
     mainPeer().activate(); // the taskbar button brings the window to the front with the focus
 }

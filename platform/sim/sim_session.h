@@ -50,6 +50,11 @@ public:
     void restoreMain();
     // Another program's window takes the keyboard focus (the user clicks into it).
     void focusOtherWindow();
+    // The pointer moves over a control of the main window, no button pressed; or away from the program's
+    // windows. Every pointer action above leaves the pointer where it acted; the taskbar's restore leaves
+    // it on the taskbar.
+    void pointAt(std::string_view control);
+    void pointElsewhere();
     // F9 held down from now on for the given time (the run does not advance).
     void holdF9(toolkit::Duration held, toolkit::Duration startingIn = toolkit::Duration::zero());
 
@@ -64,6 +69,8 @@ public:
     const SimWindowPeer& indicator() const;
     // Whether the main window holds the keyboard focus of the desktop.
     bool holdsKeyboardFocus() const { return mainPeer().holdsKeyboardFocus(); }
+    // Whether the pointer is over the main window.
+    bool pointerOnMain() const { return mainPeer().underPointer(); }
     bool ended() const { return app_.ended(); }
 
     // --- the OS record ---

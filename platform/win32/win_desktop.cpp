@@ -112,6 +112,16 @@ void WinDesktop::Sleep(int milliseconds) {
     ::Sleep(static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0));
 }
 
+toolkit::WindowHandle WinDesktop::WindowUnderPointer() {
+    POINT at{};
+    if (!::GetCursorPos(&at)) {
+        return 0; // no pointer to tell of (a locked workstation, another desktop)
+    }
+    // The control under the pointer belongs to a top-level window: that one is the program's own or not.
+    const HWND under = ::WindowFromPoint(at);
+    return under == nullptr ? 0 : reinterpret_cast<toolkit::WindowHandle>(::GetAncestor(under, GA_ROOT));
+}
+
 std::wstring systemShutdownProgram() {
     std::array<wchar_t, MAX_PATH> folder{};
     const UINT length = ::GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));

@@ -25,6 +25,7 @@ public:
                       int showCommand) override;
     void Shell(const toolkit::SystemCommand& command, int windowStyle) override;
     void Sleep(int milliseconds) override;
+    toolkit::WindowHandle WindowUnderPointer() override;
 
     const std::wstring& shutdownProgram() const { return shutdownProgram_; }
 

@@ -113,6 +113,10 @@ public:
     virtual void holdF9(Ms held, unsigned modifiers = NoModifier) = 0;
     // Another window (the test's own) takes the keyboard focus, as when the user clicks into it.
     virtual void focusOtherWindow() = 0;
+    // The pointer moves over the control and rests there, no button pressed; with no control, off
+    // Tavrel's windows onto another program's. Every other pointer action leaves the pointer where it
+    // acted; the window manager's restore (the taskbar) leaves it off the main window.
+    virtual void pointAt(std::string_view control) = 0;
 
     // --- what a person or the OS sees ---
     // A label's or button's caption, a box's text, a list's shown item.

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop services a conformance driver gives the program: the clicks and the commands the program
-// hands the system are recorded with their time and never made; the key state, the window order and the
-// pause go to the realisation's own services. Windows' headers stay out of here (the button flags'
-// names are macros there).
+// hands the system are recorded with their time and never made; the key state, the window order, the
+// window under the pointer and the pause go to the realisation's own services. Windows' headers stay out of
+// here (the button flags' names are macros there).
 #include "tests/conformance/driver.h"
 #include "toolkit/clock.h"
 #include "toolkit/desktop.h"
@@ -28,6 +28,7 @@ public:
                       int showCommand) override;
     void Shell(const toolkit::SystemCommand& command, int windowStyle) override;
     void Sleep(int milliseconds) override { real_.Sleep(milliseconds); }
+    toolkit::WindowHandle WindowUnderPointer() override { return real_.WindowUnderPointer(); }
 
     // What was recorded from `mark` on, with times relative to it.
     std::vector<ButtonEvent> buttonEventsSince(toolkit::Instant mark) const;

@@ -208,6 +208,9 @@ std::optional<std::string> perform(const Step& step, Driver& driver) {
     case Op::FocusOther:
         driver.focusOtherWindow();
         break;
+    case Op::PointAt:
+        driver.pointAt(step.control);
+        break;
     case Op::Advance:
         driver.advance(step.time);
         break;

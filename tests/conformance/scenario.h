@@ -30,6 +30,7 @@ enum class Op {
     TapF9, // tapped (about 60 ms) and tapped again until the Start button's caption changes
     HoldF9,
     FocusOther,
+    PointAt,
     Advance,
     AdvanceJustBefore, // to just before `time` after the mark, less the driver's tolerance
     AdvanceJustAfter,  // to `time` after the mark, plus the driver's tolerance
@@ -126,6 +127,12 @@ inline Step holdF9(Ms held, unsigned modifiers = NoModifier) {
 }
 inline Step focusOtherWindow() {
     return {.op = Op::FocusOther};
+}
+inline Step pointAt(std::string_view c) {
+    return {.op = Op::PointAt, .control = c};
+}
+inline Step pointAway() {
+    return {.op = Op::PointAt};
 }
 inline Step advance(Ms time) {
     return {.op = Op::Advance, .time = time};

@@ -196,6 +196,17 @@ std::vector<Scenario> makeTable() {
           expectClientHeight(collapsedClient), tapF9(), mark(), advance(2500ms),
           expectPresses(MouseButton::Right, {900, 1900}), expectPresses(MouseButton::Left, {}),
           expectText("cmdStart", "Start")}},
+        // A window manager that keeps the window in view during a run (a tiling one), or the user's own
+        // restore, leaves the pointer over the program's controls: the run's clicks there would press them.
+        {"runWithThePointerOnTheWindow_clicksNothingAndCountsNothing",
+         {click("Label3"), click("Option2"), typeOver("Text5", "1"), typeOver("Text2", "3"), tapF9(), mark(),
+          restore(), pointAt("cmdStart"), advance(6100ms), expectPresses(MouseButton::Left, {}),
+          expectText("cmdStart", "Stop"), pointAway(), advance(3000ms),
+          expectPresses(MouseButton::Left, {8900}), expectText("cmdStart", "Start")}},
+        {"fastRunWithThePointerOnStop_theUsersStopClickEndsIt",
+         {pick("Combo3", "Very Fast"), tapF9(), restore(), pointAt("cmdStart"), mark(), advance(600ms),
+          expectPresses(MouseButton::Left, {}), click("cmdStart"), expectText("cmdStart", "Start"),
+          expectIndicator(false), advance(300ms), expectText("cmdStart", "Start")}},
         {"pickTheShownPreset_rewritesTheBoxes",
          {typeOver("Text1", "5"), pick("Combo3", "Normal"), expectText("Text1", "00"),
           expectText("Text2", "1"), expectFocus("Combo3")}},

@@ -36,6 +36,13 @@ public:
     void endSession() override { session_.closeMain(); }
     void holdF9(Ms held, unsigned modifiers) override;
     void focusOtherWindow() override { session_.focusOtherWindow(); }
+    void pointAt(std::string_view control) override {
+        if (control.empty()) {
+            session_.pointElsewhere();
+        } else {
+            session_.pointAt(control);
+        }
+    }
 
     std::string text(std::string_view control) override;
     bool checked(std::string_view control) override { return session_.screen(control).value() != 0; }

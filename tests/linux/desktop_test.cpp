@@ -26,9 +26,10 @@ namespace {
 using namespace std::chrono_literals;
 using toolkit::SystemAction;
 
-class NoStacking : public WindowStacking {
+class NoWindows : public ProgramWindows {
 public:
     void keepAbove(toolkit::WindowHandle /*window*/) override {}
+    toolkit::WindowHandle windowOf(unsigned long /*xWindow*/) const override { return 0; }
 };
 
 int zombieChildren() {
@@ -58,13 +59,13 @@ protected:
         }
     }
     X11Desktop desktopWith(SystemPrograms programs) {
-        return {*testDisplay(), stacking_, std::move(programs)};
+        return {*testDisplay(), windows_, std::move(programs)};
     }
 
     StandIn standIn_;
 
 private:
-    NoStacking stacking_;
+    NoWindows windows_;
 };
 
 struct ButtonCase {

@@ -71,8 +71,13 @@ void ProgramUnderTest::moveTo(QPoint at, const QWidget& on) {
     waitUntil([&] {
         return windowManager_.heightOnServer(window.winId()) == static_cast<int>(window.height() * ratio);
     });
-    // XTest places the pointer in the screen's device pixels, Qt in its scaled ones.
-    input_.moveTo(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));
+    // XTest places the pointer in the screen's device pixels, Qt in its scaled ones. The pointer comes in
+    // two steps, as a hand moves it: a press that follows a single jump onto a window from outside it is
+    // lost on the way to Qt.
+    const QPoint device(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));
+    input_.moveTo(device.x() - 3, device.y() - 3);
+    pump(30ms);
+    input_.moveTo(device.x(), device.y());
 }
 
 void ProgramUnderTest::click(unsigned button) {

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -184,6 +185,7 @@ public:
         pump(100ms);
     }
     void restoreWindow() override {
+        pointAt({}); // the taskbar's button is off the window
         windowManager_.activate(mainWidget().winId());
         waitUntil([&] { return windowState() == WindowState::Normal && mainWidget().isActiveWindow(); }, 2s);
         pump(100ms);
@@ -219,6 +221,18 @@ public:
             clickAt(other_->mapToGlobal(other_->rect().center()), 1, *other_);
             waitUntil([&] { return other_->isActiveWindow(); }, 1s);
         }
+    }
+    void pointAt(std::string_view control) override {
+        if (control.empty()) {
+            // The screen's far corner, in its device pixels: off the main window, the indicator and the
+            // other window.
+            const QScreen& screen = *mainWidget().screen();
+            const QPoint corner = screen.geometry().bottomRight() * screen.devicePixelRatio();
+            input().moveTo(corner.x() - 2, corner.y() - 2);
+        } else {
+            under_.moveTo(pointOn(control), mainWidget());
+        }
+        pump(100ms);
     }
 
     std::string text(std::string_view control) override {

@@ -39,7 +39,9 @@ void pump(std::chrono::milliseconds time) {
         return;
     }
     QEventLoop loop;
-    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    // Precise: a coarse timer of several seconds may end up to 5 % early, before the timers a scenario
+    // waits for.
+    QTimer::singleShot(time, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

@@ -209,7 +209,10 @@ public:
     void openContextMenu(std::string_view, Ms) override {}
     void dragWindow(int, int, Ms) override {}
     void minimiseWindow() override { systemCommand(SC_MINIMIZE); }
-    void restoreWindow() override { systemCommand(SC_RESTORE); }
+    void restoreWindow() override {
+        pointAt({}); // the taskbar's button is off the window
+        systemCommand(SC_RESTORE);
+    }
     void closeWindow() override { systemCommand(SC_CLOSE); }
     void endSession() override {
         // As the system ends a session: it asks, then tells.
@@ -248,6 +251,12 @@ public:
         }
     }
     void focusOtherWindow() override {}
+    void pointAt(std::string_view control) override {
+        // Without a control: the screen's far corner, off the main window and the indicator.
+        const POINT corner{::GetSystemMetrics(SM_CXSCREEN) - 3, ::GetSystemMetrics(SM_CYSCREEN) - 3};
+        sendMouse(0, control.empty() ? corner : pointOn(control));
+        pump(100ms);
+    }
 
     std::string text(std::string_view control) override {
         if (app_.ended()) {

@@ -47,6 +47,16 @@ void QtPlatform::keepAbove(toolkit::WindowHandle window) {
     }
 }
 
+toolkit::WindowHandle QtPlatform::windowOf(unsigned long xWindow) const {
+    for (const auto& [handle, peer] : windows_) {
+        // A window Qt has not made native yet is on no screen.
+        if (const WId native = peer->widget().internalWinId(); native != 0 && native == xWindow) {
+            return handle;
+        }
+    }
+    return 0;
+}
+
 QString QtPlatform::portalWindowName() const {
     for (const auto& [handle, peer] : windows_) { // in the order the windows loaded
         const FormWidget& widget = peer->widget();

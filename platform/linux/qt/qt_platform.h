@@ -18,7 +18,7 @@ namespace tavrel::linuxqt {
 
 class FormWindowPeer;
 
-class QtPlatform : public toolkit::Platform, public WindowStacking {
+class QtPlatform : public toolkit::Platform, public ProgramWindows {
 public:
     // The display connection serves the desktop services and must outlive the platform.
     QtPlatform(_XDisplay& display, SystemPrograms programs);
@@ -30,6 +30,7 @@ public:
     toolkit::Desktop& desktop() override { return replacement_ ? *replacement_ : desktop_; }
     const toolkit::Clock& clock() const override { return clock_; }
     void keepAbove(toolkit::WindowHandle window) override;
+    toolkit::WindowHandle windowOf(unsigned long xWindow) const override;
 
     // The X11 services, which other desktop services may build on.
     X11Desktop& x11Desktop() { return desktop_; }

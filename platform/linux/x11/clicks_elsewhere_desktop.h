@@ -1,7 +1,7 @@
 #pragma once
 // A desktop whose clicks go another way than X11's (a desktop portal, a compositor's virtual pointer):
-// the windows stay on X11 (XWayland), so their placement, the programs started, the sleep and, unless the
-// other way knows the key better, the F9 state remain the X11 desktop's.
+// the windows stay on X11 (XWayland), so their placement, the window under the pointer, the programs
+// started, the sleep and, unless the other way knows the key better, the F9 state remain the X11 desktop's.
 #include "platform/linux/x11/x11_desktop.h"
 
 namespace tavrel::linuxqt {
@@ -24,6 +24,7 @@ public:
         x11_.Shell(command, windowStyle);
     }
     void Sleep(int milliseconds) final { x11_.Sleep(milliseconds); }
+    toolkit::WindowHandle WindowUnderPointer() final { return x11_.WindowUnderPointer(); }
 
 protected:
     X11Desktop& x11() { return x11_; }

@@ -1,6 +1,7 @@
 #include "platform/linux/x11/x11_desktop.h"
 
 #include "platform/linux/x11/process_launcher.h"
+#include "platform/linux/x11/x_errors_dropped.h"
 #include "toolkit/failure.h"
 
 #include <X11/Xlib.h>
@@ -39,8 +40,8 @@ std::string callersSession() {
 
 } // namespace
 
-X11Desktop::X11Desktop(_XDisplay& display, WindowStacking& stacking, SystemPrograms programs)
-    : display_(display), stacking_(stacking), programs_(std::move(programs)),
+X11Desktop::X11Desktop(_XDisplay& display, ProgramWindows& windows, SystemPrograms programs)
+    : display_(display), windows_(windows), programs_(std::move(programs)),
       f9Keycode_(XKeysymToKeycode(&display, XK_F9)) {}
 
 void X11Desktop::button(ButtonEvent event) {
@@ -64,7 +65,7 @@ std::int16_t X11Desktop::GetAsyncKeyState(int virtualKey) {
 void X11Desktop::SetWindowPos(WindowHandle window, WindowHandle insertAfter, int /*x*/, int /*y*/, int /*cx*/,
                               int /*cy*/, std::uint32_t /*flags*/) {
     if (insertAfter == HWND_TOPMOST) {
-        stacking_.keepAbove(window);
+        windows_.keepAbove(window);
     }
 }
 
@@ -93,6 +94,33 @@ void X11Desktop::Shell(const SystemCommand& command, int /*windowStyle*/) {
         startDetached(programs_.loginctl, {"terminate-session", callersSession()});
         break;
     }
+}
+
+WindowHandle X11Desktop::WindowUnderPointer() {
+    // The windows under the pointer from the root down, as the server stacks them: a window manager's
+    // frame, then the program's window inside it. XWayland names none while the pointer is over a
+    // native Wayland window.
+    constexpr int deepest = 16;
+    const ErrorsDropped dropped(display_); // a window on the way may go meanwhile
+    Window at = DefaultRootWindow(&display_);
+    for (int depth = 0; depth < deepest; ++depth) {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int x = 0;
+        int y = 0;
+        unsigned buttons = 0;
+        if (XQueryPointer(&display_, at, &root, &child, &rootX, &rootY, &x, &y, &buttons) == False ||
+            child == None) {
+            return 0; // on another screen, or no window of the program's on the way down
+        }
+        if (const WindowHandle own = windows_.windowOf(child); own != 0) {
+            return own;
+        }
+        at = child;
+    }
+    return 0;
 }
 
 void X11Desktop::Sleep(int milliseconds) {

@@ -9,11 +9,14 @@
 
 namespace tavrel::linuxqt {
 
-// Keeps a window of the program above every ordinary window; the windows' own layer knows how.
-class WindowStacking {
+// The program's windows as the desktop services need them; the windows' own layer knows them.
+class ProgramWindows {
 public:
-    virtual ~WindowStacking() = default;
+    virtual ~ProgramWindows() = default;
+    // Keeps a window of the program above every ordinary window.
     virtual void keepAbove(toolkit::WindowHandle window) = 0;
+    // The program's window whose native window is this X window, or 0.
+    virtual toolkit::WindowHandle windowOf(unsigned long xWindow) const = 0;
 };
 
 // The programs the desktop starts, by absolute path. Tests put harmless stand-ins here.
@@ -26,7 +29,7 @@ struct SystemPrograms {
 class X11Desktop : public toolkit::ButtonDesktop {
 public:
     // The display connection must outlive the desktop.
-    X11Desktop(_XDisplay& display, WindowStacking& stacking, SystemPrograms programs = {});
+    X11Desktop(_XDisplay& display, ProgramWindows& windows, SystemPrograms programs = {});
 
     void button(toolkit::ButtonEvent event) override;
     std::int16_t GetAsyncKeyState(int virtualKey) override;
@@ -36,10 +39,11 @@ public:
                       int showCommand) override;
     void Shell(const toolkit::SystemCommand& command, int windowStyle) override;
     void Sleep(int milliseconds) override;
+    toolkit::WindowHandle WindowUnderPointer() override;
 
 private:
     _XDisplay& display_;
-    WindowStacking& stacking_;
+    ProgramWindows& windows_;
     SystemPrograms programs_;
     unsigned f9Keycode_;
 };

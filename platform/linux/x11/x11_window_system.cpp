@@ -1,5 +1,7 @@
 #include "platform/linux/x11/x11_window_system.h"
 
+#include "platform/linux/x11/x_errors_dropped.h"
+
 #include <X11/Xlib.h>
 #include <xcb/xproto.h>
 
@@ -18,29 +20,6 @@ struct XFreeDeleter {
             XFree(data);
         }
     }
-};
-
-// The requests in its scope may name a window that Qt destroyed meanwhile (it re-creates a window to
-// change some of its flags): their errors are dropped instead of ending the program, as Xlib's default
-// handler would.
-class ErrorsDropped {
-public:
-    explicit ErrorsDropped(Display& display) : display_(display) {
-        XSync(&display_, False);
-        previous_ = XSetErrorHandler(drop);
-    }
-    ~ErrorsDropped() {
-        XSync(&display_, False);
-        XSetErrorHandler(previous_);
-    }
-    ErrorsDropped(const ErrorsDropped&) = delete;
-    ErrorsDropped& operator=(const ErrorsDropped&) = delete;
-
-private:
-    static int drop(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
-
-    Display& display_;
-    XErrorHandler previous_ = nullptr;
 };
 
 Bool isChangeOf(Display* /*display*/, XEvent* event, XPointer window) {
