@@ -1,7 +1,9 @@
 #include "platform/linux/desktop_services.h"
 
+#include "platform/linux/portal/app_id_registry.h"
 #include "platform/linux/portal/portal_bus.h"
 #include "platform/linux/portal/portal_desktop.h"
+#include "platform/linux/portal/x11_way_notice.h"
 #include "platform/linux/toggle_bus.h"
 #include "platform/linux/toggle_key_desktop.h"
 #include "platform/linux/wayland/virtual_pointer_desktop.h"
@@ -32,6 +34,18 @@ bool portalHasRemoteDesktop(const QDBusConnection& bus) {
     return bus.call(get, QDBus::Block, portalAnswerMs).type() == QDBusMessage::ReplyMessage;
 }
 
+// Names the program to the portals before anything else asks them; where they cannot take the name the
+// program goes on nameless, as before there was a registry.
+void nameTheProgram(const QDBusConnection& bus) {
+    const portal::RegistryAnswer answer = portal::registerAppId(bus, portalAnswerMs);
+    if (answer.registration == portal::Registration::Refused) {
+        std::fprintf(stderr,
+                     "tavrel: the desktop portals did not take the app id %s (%s); some desktops bind no key "
+                     "for a program whose desktop entry, %s.desktop, is not installed\n",
+                     qPrintable(portal::appId), qPrintable(answer.error), qPrintable(portal::appId));
+    }
+}
+
 std::unique_ptr<toolkit::Desktop> chosenDesktop(QtPlatform& platform) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (wayland == nullptr || wayland[0] == '\0') {
@@ -39,23 +53,28 @@ std::unique_ptr<toolkit::Desktop> chosenDesktop(QtPlatform& platform) {
         return nullptr;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        nameTheProgram(bus);
+    }
+    const bool portals = bus.isConnected() && portalHasRemoteDesktop(bus);
     std::unique_ptr<WaylandConnection> compositor = WaylandConnection::open(compositorAnswerMs);
-    if (compositor && compositor->virtualPointerManager() != nullptr &&
-        !(bus.isConnected() && portalHasRemoteDesktop(bus))) {
+    if (compositor && compositor->virtualPointerManager() != nullptr && !portals) {
         std::fputs("tavrel: desktop services: Wayland virtual pointer (zwlr_virtual_pointer_v1 clicks at the "
                    "compositor's pointer, F9 from the key map)\n",
                    stderr);
         return std::make_unique<VirtualPointerDesktop>(platform.x11Desktop(), std::move(compositor));
     }
     compositor.reset();
-    if (!bus.isConnected()) {
-        std::fputs("tavrel: desktop services: X11 (XTest clicks, F9 from the key map); Wayland session "
-                   "without a session bus for the desktop portals\n",
-                   stderr);
+    if (!portals) {
+        std::fputs("tavrel: desktop services: X11 (XTest clicks, F9 from the key map)\n", stderr);
+        sayClicksGoTheX11Way(bus.isConnected()
+                                 ? "no desktop portal with remote control answers on the session "
+                                   "bus, and the compositor offers no virtual pointer"
+                                 : "there is no session bus for the desktop portals, and the "
+                                   "compositor offers no virtual pointer");
         return nullptr;
     }
-    std::fputs("tavrel: desktop services: XDG desktop portals (RemoteDesktop clicks, GlobalShortcuts F9), "
-               "X11 until the desktop grants them\n",
+    std::fputs("tavrel: desktop services: XDG desktop portals (RemoteDesktop clicks, GlobalShortcuts F9)\n",
                stderr);
     return std::make_unique<PortalDesktop>(platform.x11Desktop(), bus, RestoreTokenStore::fromEnvironment(),
                                            [&platform] { return platform.portalWindowName(); });

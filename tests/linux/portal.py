@@ -114,10 +114,15 @@ def test_normalRun_clicksThroughThePortalOnceASecond_tokenSavedPrivately(workdir
 
 
 def test_refusedOrMissing_clicksAndF9GoTheX11Way(workdir):
-    """The desktop says no; there is no portal at all."""
-    cases = [("refused", ("--answer", "refuse"), True, False),
-             ("no portal", (), False, False)]
-    for name, options, portal, clicks_through_portal in cases:
+    """The desktop says no; there is no portal at all. Either way the program says which way its clicks go
+    and why."""
+    x11_way = "tavrel: the clicks go the X11 way and reach XWayland windows only: "
+    cases = [("refused", ("--answer", "refuse"), True, False,
+              ["tavrel: desktop services: XDG desktop portals", x11_way + "the remote control was refused"]),
+             ("no portal", (), False, False,
+              ["tavrel: desktop services: X11 (XTest clicks, F9 from the key map)\n",
+               x11_way + "no desktop portal with remote control answers"])]
+    for name, options, portal, clicks_through_portal, lines in cases:
         case_dir = tempfile.mkdtemp(dir=workdir)
         setup = Setup(case_dir, *options, portal=portal)
         try:
@@ -134,6 +139,9 @@ def test_refusedOrMissing_clicksAndF9GoTheX11Way(workdir):
                 check(portal_clicks and not x11, f"{name}: {len(portal_clicks)} portal clicks, {len(x11)} X11 ones")
             else:
                 check(x11 and not portal_clicks, f"{name}: {len(x11)} X11 clicks, {len(portal_clicks)} portal ones")
+            said = setup.stderr_of(tavrel)
+            for line in lines:
+                check(said.count(line) == 1, f"{name}: the program did not say {line!r} once: {said!r}")
         finally:
             setup.stop()
 
@@ -227,6 +235,9 @@ def test_sessionRevokedMidRun_clicksGoOnTheX11WayAtOnce_noneLostOrDoubled_nextSt
         check(through_portal and x11, f"{len(through_portal)} portal clicks, {len(x11)} X11 ones")
         check(through_portal[-1] < x11[0], "clicks went both ways at once")
         check_once_a_second(through_portal + x11, "clicks across the switch")
+        said = setup.stderr_of(tavrel)
+        check("the clicks go the X11 way and reach XWayland windows only: the desktop ended the remote control"
+              in said, f"the program did not say where its clicks go: {said!r}")
         FIGURES.append(f"revoked: last portal click to first X11 click {x11[0] - through_portal[-1]:.0f} ms")
         tavrel.stop()
         creates = len(setup.portal.calls("CreateSession"))

@@ -96,7 +96,7 @@ void GlobalShortcutKey::ask() {
             if (holdsOurs(results)) {
                 return;
             }
-            bind();
+            bindUnlessBound();
         },
         [this](PortalSession::Ending ending) {
             end();
@@ -117,6 +117,17 @@ void GlobalShortcutKey::ask() {
         });
 }
 
+void GlobalShortcutKey::bindUnlessBound() {
+    // Desktops remember the shortcuts a program had bound, and Plasma 6 opens its shortcut settings at
+    // every BindShortcuts: the desktop is asked first, and only a shortcut it lacks is bound.
+    session_.request("ListShortcuts", "list", {}, {}, [this](unsigned response, const QVariantMap& results) {
+        if (response == portal::responseSuccess && holdsOurs(results)) {
+            return;
+        }
+        bind();
+    });
+}
+
 void GlobalShortcutKey::bind() {
     session_.request("BindShortcuts", "bind", {wantedShortcuts(), QString()}, {},
                      [this](unsigned response, const QVariantMap& results) {
@@ -126,6 +137,8 @@ void GlobalShortcutKey::bind() {
 }
 
 void GlobalShortcutKey::bound(const QVariantMap& results, const char* otherwise) {
+    // The results are read whatever the response: GNOME 48 answers the user's Add with an error while
+    // its results hold the shortcut it bound.
     if (holdsOurs(results) || toldUnbound_) {
         return;
     }

@@ -29,6 +29,7 @@ public:
 
 private:
     void ask();
+    void bindUnlessBound();
     void bind();
     void bound(const QVariantMap& results, const char* otherwise);
     void signalled(const QDBusMessage& signal, bool activated);

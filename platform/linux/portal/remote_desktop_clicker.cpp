@@ -1,5 +1,7 @@
 #include "platform/linux/portal/remote_desktop_clicker.h"
 
+#include "platform/linux/portal/x11_way_notice.h"
+
 #include <QTimer>
 
 namespace tavrel::linuxqt {
@@ -25,6 +27,7 @@ RemoteDesktopClicker::RemoteDesktopClicker(const QDBusConnection& bus,
 void RemoteDesktopClicker::begin() {
     ++round_;
     triesLeft_ = triesAfterFailure;
+    failures_ = 0;
     ask();
 }
 
@@ -35,14 +38,17 @@ void RemoteDesktopClicker::ask() {
         [this](PortalSession::Ending ending) {
             switch (ending) {
             case PortalSession::Ending::Closed:
+                sayClicksGoTheX11Way("the desktop ended the remote control");
                 end();
                 break;
             case PortalSession::Ending::Failed:
-                answeredNo(portal::responseOther);
+                answeredNo(portal::responseOther, "CreateSession");
                 break;
             case PortalSession::Ending::Missing:
+                refuse("the desktop's portal has no remote control");
+                break;
             case PortalSession::Ending::Refused:
-                refuse();
+                refuse("the remote control was refused at the desktop's question");
                 break;
             }
         });
@@ -58,7 +64,7 @@ void RemoteDesktopClicker::selectDevices() {
     }
     session_.request("SelectDevices", "select", {}, options, [this](unsigned response, const QVariantMap&) {
         if (response != portal::responseSuccess) {
-            answeredNo(response);
+            answeredNo(response, "SelectDevices");
         } else if (state_ == State::Asking) {
             start();
         }
@@ -71,15 +77,19 @@ void RemoteDesktopClicker::start() {
                      [this](unsigned response, const QVariantMap& results) {
                          const unsigned devices = results.value(QStringLiteral("devices")).toUInt();
                          if (response != portal::responseSuccess) {
-                             answeredNo(response);
+                             answeredNo(response, "Start");
                              return;
                          }
-                         if ((devices & pointerDevice) == 0 || state_ != State::Asking) {
-                             refuse();
+                         if (state_ != State::Asking) {
+                             return;
+                         }
+                         if ((devices & pointerDevice) == 0) {
+                             refuse("the desktop granted no pointer");
                              return;
                          }
                          state_ = State::Granted;
                          triesLeft_ = triesAfterFailure;
+                         failures_ = 0;
                          const QString token = results.value(QStringLiteral("restore_token")).toString();
                          if (tokens_ && !token.isEmpty()) {
                              tokens_->save(token.toStdString());
@@ -87,12 +97,20 @@ void RemoteDesktopClicker::start() {
                      });
 }
 
-void RemoteDesktopClicker::answeredNo(unsigned response) {
+void RemoteDesktopClicker::answeredNo(unsigned response, const char* step) {
     if (state_ != State::Asking) {
         return;
     }
-    if (response == portal::responseCancelled || triesLeft_ == 0) {
-        refuse();
+    ++failures_;
+    if (response == portal::responseCancelled) {
+        refuse("the remote control was refused at the desktop's question");
+        return;
+    }
+    if (triesLeft_ == 0) {
+        refuse(QStringLiteral("the desktop's remote control failed (%1 answered %2, %3 times)")
+                   .arg(QLatin1String(step))
+                   .arg(response)
+                   .arg(failures_));
         return;
     }
     --triesLeft_;
@@ -104,10 +122,12 @@ void RemoteDesktopClicker::answeredNo(unsigned response) {
     });
 }
 
-void RemoteDesktopClicker::refuse() {
+void RemoteDesktopClicker::refuse(const QString& why) {
     if (state_ == State::Asking) {
         state_ = State::Refused;
         session_.close();
+        // The first line on stderr named the portals; what the clicks really do from now on is said too.
+        sayClicksGoTheX11Way(why.toStdString());
     }
 }
 

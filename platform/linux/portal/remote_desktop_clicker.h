@@ -44,15 +44,18 @@ private:
     void ask();
     void selectDevices();
     void start();
-    // The desktop's answer was no (the user's, or a failure): asked again after a failure, a few times.
-    void answeredNo(unsigned response);
-    void refuse();
+    // The desktop's answer to the step was no (the user's, or a failure): asked again after a failure, a
+    // few times.
+    void answeredNo(unsigned response, const char* step);
+    // No session this round, for this reason: the clicks go the X11 way, and the program says so.
+    void refuse(const QString& why);
 
     std::optional<RestoreTokenStore> tokens_;
     ParentWindow parent_;
     Undelivered undelivered_;
     State state_ = State::Asking;
     int triesLeft_ = 0;
+    int failures_ = 0;   // answers of no in a row this round
     unsigned round_ = 0; // which begin() a pause before asking again belongs to
     QObject context_;    // the pause's timer
     PortalSession session_;
