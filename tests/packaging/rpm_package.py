@@ -9,7 +9,7 @@ import tempfile
 
 import licence
 
-RPM_FILES = {"/usr/bin/tavrel", "/usr/share/applications/tavrel.desktop", "/usr/share/doc/tavrel",
+RPM_FILES = {"/usr/bin/tavrel", "/usr/share/applications/org.tavrel.Tavrel.desktop", "/usr/share/doc/tavrel",
              "/usr/share/doc/tavrel/copyright"} | {
     "/usr/share/icons/hicolor/%dx%d/apps/tavrel.png" % (n, n) for n in (16, 32, 48, 256)}
 

@@ -34,7 +34,7 @@ import licence  # noqa: E402
 import rpm_package  # noqa: E402
 
 ICON_SIZES = (16, 32, 48, 256)
-DEB_FILES = {"/usr/bin/tavrel", "/usr/share/applications/tavrel.desktop", "/usr/share/doc/tavrel/copyright"} | {
+DEB_FILES = {"/usr/bin/tavrel", "/usr/share/applications/org.tavrel.Tavrel.desktop", "/usr/share/doc/tavrel/copyright"} | {
     "/usr/share/icons/hicolor/%dx%d/apps/tavrel.png" % (n, n) for n in ICON_SIZES}
 ZIP_FILES = {"LICENSE.txt", "README.txt", "tavrel-x86.exe", "tavrel-x64.exe"}
 APT = ["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=120"]
@@ -136,7 +136,7 @@ def check_deb_contents(r, deb):
         sections = run("readelf", "-S", "-W", program).stdout
         r.check(".debug_info" not in sections, "the program is shipped without debugging information")
         FIGURES.append("/usr/bin/tavrel: %.0f KiB" % (os.path.getsize(program) / 1024))
-        check_desktop_entry(r, os.path.join(out, "usr/share/applications/tavrel.desktop"), "in the package")
+        check_desktop_entry(r, os.path.join(out, "usr/share/applications/org.tavrel.Tavrel.desktop"), "in the package")
         with open(os.path.join(out, "usr/share/doc/tavrel/copyright")) as f:
             licence.check_debian_copyright(r, f.read(), "in the .deb")
 
@@ -200,7 +200,7 @@ def check_installed(r, deb):
     r.check(DEB_FILES <= listed, "dpkg -L lists the program, the desktop entry and the icons", sorted(listed))
     r.check(all(os.path.isfile(p) for p in DEB_FILES) and os.access("/usr/bin/tavrel", os.X_OK),
             "the files are in place and /usr/bin/tavrel runs")
-    check_desktop_entry(r, "/usr/share/applications/tavrel.desktop", "as installed")
+    check_desktop_entry(r, "/usr/share/applications/org.tavrel.Tavrel.desktop", "as installed")
     check_launch(r)
 
 
