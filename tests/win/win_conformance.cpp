@@ -1,9 +1,13 @@
-// tavrel_win_conformance [SCENARIO...]: the one table of user scenarios played on the Windows toolkit,
-// in process under wine, with real input: pointer, wheel and keys through SendInput into the system's
-// input queue; the window manager's minimise, restore and close as the system commands it sends; the end
-// of the session as the messages the system sends. The program's clicks and commands are recorded, never
-// made. Prints one line per scenario (ok, FAILED with the failed checks, or SKIPPED with the reason) and
-// the time each took.
+// tavrel_win_conformance [--hand] [SCENARIO...]: the one table of user scenarios played on the Windows
+// toolkit, in process under wine, with real input: pointer, wheel and keys through SendInput into the
+// system's input queue; the window manager's minimise, restore and close as the system commands it
+// sends; the end of the session as the messages the system sends. Minutes pass by moving the toolkit's
+// clock forward, so a countdown scenario takes seconds. With --hand the test runner lends its hand from
+// outside wine (outside_hand.h): another program's window clicked into and F9 pressed while it has the
+// keyboard, and the title bar held down while time passes, all at the X server; the other program is a
+// window of the runner's (tools/win_click_target) in a process of its own. The program's clicks and
+// commands are recorded, never made. Prints one line per scenario (ok, FAILED with the failed checks, or
+// SKIPPED with the reason) and the time each took.
 #include "app/program.h"
 #include "platform/win32/win_control.h"
 #include "platform/win32/win_dpi.h"
@@ -14,7 +18,11 @@
 #include "tests/conformance/recording_desktop.h"
 #include "tests/conformance/runner.h"
 #include "tests/conformance/scenario.h"
+#include "tests/win/movable_clock.h"
+#include "tests/win/outside_hand.h"
 #include "tests/win/send_input.h"
+#include "tests/win/side_thread.h"
+#include "tests/win/system_loop_state.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 
@@ -24,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,19 +42,32 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// --- what the program hands the system, recorded ----------------------------------------------------
+// The program's own loop turns every 20 ms while the driver waits; held in a system loop it turns once
+// before and once after.
+constexpr int maxTurnsInASystemLoop = 10;
+
+// --- what the program hands the system, recorded; its clock, moved --------------------------------------
 
 class RecordingPlatform : public win32::WinPlatform {
 public:
     RecordingPlatform()
         : WinPlatform(::GetModuleHandleW(nullptr), L"C:\\nonexistent\\shutdown.exe"),
-          recorder_(winDesktop(), clock()) {}
+          recorder_(winDesktop(), clock_) {}
     toolkit::Desktop& desktop() override { return recorder_; }
+    // The timers' clock, which the test moves forward (the program's own build has the system's).
+    const toolkit::Clock& clock() const override { return clock_; }
+    wintest::MovableClock& movableClock() { return clock_; }
     RecordingDesktop& recorder() { return recorder_; }
 
 private:
+    wintest::MovableClock clock_;
     RecordingDesktop recorder_;
 };
+
+// The window of another program (the runner's click target), null when there is none.
+HWND otherProgramsWindow() {
+    return ::FindWindowW(L"TavrelClickTarget", L"Click target");
+}
 
 // --- real input ---------------------------------------------------------------------------------------
 
@@ -87,7 +109,10 @@ struct KeyRelease {
 
 class WinDriver : public Driver {
 public:
-    WinDriver() : app_(platform_), program_(app_), loop_(platform_, app_) {
+    // hand: the runner's, or null when this run has none.
+    explicit WinDriver(wintest::OutsideHand* hand)
+        : app_(platform_), program_(app_), loop_(platform_, app_), hand_(hand),
+          other_(otherProgramsWindow()) {
         program_.start();
         pump(400ms);
         ::SetForegroundWindow(main());
@@ -99,26 +124,26 @@ public:
 
     Support supports(Capability capability) const override {
         switch (capability) {
-        case Capability::LongTime:
-            return {false,
-                    "minutes of real time under wine would take the Windows tests past their time limit; "
-                    "the simulation plays these in virtual time"};
         case Capability::DragWindow:
-            return {false, "the title bar is the window manager's here: a drag moves the window outside the "
-                           "program (tavrel_win_modal_loops shows the timers inside the system's own loops)"};
-        case Capability::ContextMenu:
-            return {false, "held open for minutes: see LongTime (tavrel_win_modal_loops holds it open with "
-                           "real input and checks the timers' grid)"};
+            if (hand_ == nullptr) {
+                return {false, "a drag holds the button down at the X server, which only the runner's hand "
+                               "reaches (run through run_win_tests.py)"};
+            }
+            return {};
         case Capability::ForeignFocus:
-            return {false,
-                    "under wine the F9 poll sees a key sent by SendInput only while a window of this "
-                    "process is active, and a window of its own thread shares the program's activation; "
-                    "another program's focus with F9 still seen needs input from outside (the "
-                    "end-to-end test does that with xdotool)"};
+            if (hand_ == nullptr || other_ == nullptr) {
+                return {false, "under wine the F9 poll sees a key sent by SendInput only while a window of "
+                               "this process is active: another program's focus needs its window in a "
+                               "process of its own and F9 pressed at the X server, which the runner lends "
+                               "(run through run_win_tests.py)"};
+            }
+            return {};
         default:
             return {};
         }
     }
+    // What went wrong in an action (the checks cannot see it), for the scenario's failures.
+    const std::vector<std::string>& problems() const { return problems_; }
     Ms timingTolerance() const override { return 150ms; }
 
     void mark() override {
@@ -127,12 +152,10 @@ public:
     }
     Ms now() override { return since(platform_.clock().now()); }
     // Real actions take real time; it counts toward the time the scenario lets pass, so that times since
-    // the mark mean what they mean in virtual time.
+    // the mark mean what they mean in virtual time. Long stretches move the clock forward.
     void advance(Ms time) override {
         passed_ += time;
-        if (passed_ > now()) {
-            pump(passed_ - now());
-        }
+        wintest::passTimeUntil(platform_.movableClock(), mark_ + passed_, [this](Ms wait) { pump(wait); });
     }
     bool settle() override {
         pump(50ms);
@@ -206,8 +229,87 @@ public:
         ::ClientToScreen(info.hwndList, &at);
         clickAt(at, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
     }
-    void openContextMenu(std::string_view, Ms) override {}
-    void dragWindow(int, int, Ms) override {}
+    void openContextMenu(std::string_view box, Ms openFor) override {
+        // The menu runs the system's loop on this thread from the right click until it closes. A thread of
+        // the test's own waits for it to show, lets the time pass meanwhile (the system loop timer serves
+        // the timers in there) and closes it with Esc.
+        passed_ += openFor;
+        const toolkit::Instant until = mark_ + passed_;
+        const DWORD thread = ::GetCurrentThreadId();
+        bool opened = false;
+        bool closed = false;
+        {
+            wintest::SideThread person([&] {
+                opened = waitFor([thread] { return wintest::menuShows(thread); }, 3000);
+                if (opened) {
+                    wintest::passTimeUntil(platform_.movableClock(), until,
+                                           [](Ms wait) { ::Sleep(static_cast<DWORD>(wait.count())); });
+                }
+                for (int tries = 0; tries < 3 && !closed; ++tries) {
+                    tapKey(VK_ESCAPE, 30);
+                    closed = waitFor([thread] { return !wintest::menuShows(thread); }, 1000);
+                }
+            });
+            rightClick(box);
+            pumpUntil([&] { return person.finished(); });
+        }
+        if (!opened || !closed) {
+            problems_.push_back(std::string("the context menu of ") + std::string(box) +
+                                (opened ? " did not close" : " did not open"));
+        }
+        pump(100ms);
+    }
+    void dragWindow(int dxPixels, int dyPixels, Ms heldFor) override {
+        // The title bar lies between the top of the window's frame and the top of its client area. The
+        // button is held down at the X server, as a person holds it, while the time passes; on the system's
+        // caption the press starts the system's move loop, which holds the program's thread until the
+        // release (its own loop turns once or twice meanwhile), and the timers are served in there.
+        RECT before{};
+        ::GetWindowRect(main(), &before);
+        POINT client{0, 0};
+        ::ClientToScreen(main(), &client);
+        const POINT start{(before.left + before.right) / 2, (before.top + client.y) / 2};
+        std::string press =
+            "mousemove " + std::to_string(start.x) + " " + std::to_string(start.y) + " mousedown 1";
+        constexpr int steps = 8;
+        for (int i = 1; i <= steps; ++i) {
+            press += " sleep 0.03 mousemove " + std::to_string(start.x + dxPixels * i / steps) + " " +
+                     std::to_string(start.y + dyPixels * i / steps);
+        }
+        passed_ += heldFor;
+        const toolkit::Instant until = mark_ + passed_;
+        bool held = false;
+        int turns = 0; // of this thread's own loop while the button is held
+        {
+            wintest::SideThread person([&] {
+                held = hand_->xdotool(press);
+                wintest::passTimeUntil(platform_.movableClock(), until,
+                                       [](Ms wait) { ::Sleep(static_cast<DWORD>(wait.count())); });
+                held = hand_->xdotool("mouseup 1") && held;
+            });
+            pumpUntil([&] {
+                ++turns;
+                return person.finished();
+            });
+        }
+        pump(200ms);
+        RECT after{};
+        ::GetWindowRect(main(), &after);
+        // The window manager counts the move from where the pointer passed its drag threshold: about
+        // where it was dragged to is where it is.
+        const POINT moved{after.left - before.left, after.top - before.top};
+        if (!held) {
+            problems_.emplace_back("the hand could not drag the title bar");
+        } else if (std::abs(moved.x - dxPixels) > 4 || std::abs(moved.y - dyPixels) > 4) {
+            problems_.push_back("the window did not follow the drag: moved by " + std::to_string(moved.x) +
+                                ", " + std::to_string(moved.y));
+        } else if (turns > maxTurnsInASystemLoop) {
+            // The caption was the window manager's: the drag ran outside the program and shows nothing of
+            // the system's loop (run_win_tests.py has wine draw the caption).
+            problems_.push_back("the drag ran no system loop on the program's thread (its own loop turned " +
+                                std::to_string(turns) + " times)");
+        }
+    }
     void minimiseWindow() override { systemCommand(SC_MINIMIZE); }
     void restoreWindow() override { systemCommand(SC_RESTORE); }
     void closeWindow() override { systemCommand(SC_CLOSE); }
@@ -220,7 +322,12 @@ public:
         pump(100ms);
     }
     void holdF9(Ms held, unsigned modifiers) override {
-        // Wine reports a key to the program only while one of its own windows has the keyboard focus.
+        if (other_ != nullptr && ::GetForegroundWindow() == other_) {
+            holdF9Outside(held, modifiers);
+            return;
+        }
+        // Wine reports a key sent by SendInput to the program only while one of its own windows has the
+        // keyboard focus.
         DWORD process = 0;
         ::GetWindowThreadProcessId(::GetForegroundWindow(), &process);
         if (process != ::GetCurrentProcessId()) {
@@ -247,7 +354,18 @@ public:
             KeyRelease::run(&release);
         }
     }
-    void focusOtherWindow() override {}
+    void focusOtherWindow() override {
+        // The other program's window clicked into, as a person does; the window manager activates it.
+        for (int attempt = 0; attempt < 3 && ::GetForegroundWindow() != other_; ++attempt) {
+            const POINT at = centreOf(other_);
+            byHand("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+            pumpUntil([&] { return ::GetForegroundWindow() == other_; }, 1000ms);
+        }
+        if (::GetForegroundWindow() != other_) {
+            problems_.emplace_back("the other program's window did not take the focus");
+        }
+        pump(100ms);
+    }
 
     std::string text(std::string_view control) override {
         if (app_.ended()) {
@@ -330,6 +448,54 @@ private:
             loop_.runFor(std::chrono::duration_cast<toolkit::Duration>(time));
         }
     }
+    // The loop turns until the condition holds, for a real time at most.
+    void pumpUntil(const std::function<bool()>& done, Ms limit = 120s) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            if (app_.ended()) {
+                ::Sleep(20);
+            } else {
+                pump(20ms);
+            }
+        }
+    }
+    static bool waitFor(const std::function<bool()>& done, DWORD limitMs) {
+        for (DWORD waited = 0; waited < limitMs && !done(); waited += 20) {
+            ::Sleep(20);
+        }
+        return done();
+    }
+    // A request to the runner's hand, made from a thread of the test's own while the program's loop turns
+    // (what the hand does at the X server comes back to this thread as messages).
+    void byHand(const std::string& request) {
+        bool done = false;
+        {
+            wintest::SideThread person([&] { done = hand_->xdotool(request); });
+            pumpUntil([&] { return person.finished(); });
+        }
+        if (!done) {
+            problems_.push_back("the hand could not do: " + request);
+        }
+    }
+    // F9 pressed at the X server while another program has the keyboard: the key goes to that program's
+    // window, and the poll reads it from the desktop's key state. xdotool releases it on time.
+    void holdF9Outside(Ms held, unsigned modifiers) {
+        std::string keys;
+        if ((modifiers & Shift) != 0) {
+            keys += "shift+";
+        }
+        if ((modifiers & Control) != 0) {
+            keys += "ctrl+";
+        }
+        if ((modifiers & Alt) != 0) {
+            keys += "alt+";
+        }
+        keys += "F9";
+        byHand("keydown " + keys + " sleep " + std::to_string(static_cast<double>(held.count()) / 1000.0) +
+               " keyup " + keys);
+        // Taps repeated on a 100 ms beat would keep one phase against the 100 ms poll: see holdF9.
+        pump(20ms + Ms(23 * (taps_++ % 4)));
+    }
     void clickAt(POINT at, DWORD down, DWORD up) {
         sendMouse(0, at);
         pump(30ms);
@@ -377,6 +543,9 @@ private:
     app::Program program_;
     win32::WinEventLoop loop_;
     HWND mainHwnd_ = nullptr;
+    wintest::OutsideHand* hand_;
+    HWND other_;
+    std::vector<std::string> problems_;
     toolkit::Instant mark_{};
     Ms passed_{0};
     int taps_ = 0;
@@ -388,8 +557,13 @@ private:
 int wmain(int argc, wchar_t** argv) {
     using namespace tavrel::conformance;
     std::vector<std::string> only;
+    std::unique_ptr<tavrel::wintest::OutsideHand> hand;
     for (int i = 1; i < argc; ++i) {
-        only.push_back(tavrel::win32::narrow(argv[i]));
+        if (std::wstring_view(argv[i]) == L"--hand") {
+            hand = std::make_unique<tavrel::wintest::OutsideHand>();
+        } else {
+            only.push_back(tavrel::win32::narrow(argv[i]));
+        }
     }
     const auto began = std::chrono::steady_clock::now();
     int passed = 0;
@@ -402,8 +576,11 @@ int wmain(int argc, wchar_t** argv) {
         const auto started = std::chrono::steady_clock::now();
         Outcome outcome;
         {
-            WinDriver driver;
+            WinDriver driver(hand.get());
             outcome = play(scenario, driver);
+            for (const std::string& problem : driver.problems()) {
+                outcome.failures.push_back(std::string(scenario.name) + ": " + problem);
+            }
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
