@@ -13,6 +13,7 @@
 #include "platform/win32/win_platform.h"
 #include "tests/win/check.h"
 #include "tests/win/send_input.h"
+#include "tests/win/system_loop_state.h"
 #include "toolkit/application.h"
 
 #include "platform/win32/windows_api.h"
@@ -35,41 +36,6 @@ constexpr DWORD openForMs = 1500;
 
 // A key tapped as a person taps it, held a moment.
 constexpr DWORD tapMs = 30;
-
-struct ClassSearch {
-    const wchar_t* className;
-    bool found;
-};
-
-BOOL CALLBACK findVisibleOfClass(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<ClassSearch*>(param);
-    wchar_t name[64] = {};
-    ::GetClassNameW(window, name, 64);
-    if (::IsWindowVisible(window) && std::wstring(name) == search->className) {
-        search->found = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A visible window of the class on the thread (a menu, a drop-down list).
-bool threadShows(DWORD thread, const wchar_t* className) {
-    ClassSearch search{className, false};
-    ::EnumThreadWindows(thread, &findVisibleOfClass, reinterpret_cast<LPARAM>(&search));
-    // Menus and drop-downs may belong to the desktop's own thread; look there too.
-    if (!search.found) {
-        HWND window = ::FindWindowW(className, nullptr);
-        search.found = window != nullptr && ::IsWindowVisible(window);
-    }
-    return search.found;
-}
-
-GUITHREADINFO guiInfo(DWORD thread) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    ::GetGUIThreadInfo(thread, &info);
-    return info;
-}
 
 // --- one system loop -------------------------------------------------------------------------------
 
@@ -179,12 +145,7 @@ int wmain(int /*argc*/, wchar_t** /*argv*/) {
         });
     });
 
-    // A menu counts as open while the thread is in menu mode (after the pop-up closes, Alt+Space leaves the
-    // window's menu selected until a second Esc), or while a menu pop-up shows.
-    const auto menuShows = [thread] {
-        return (guiInfo(thread).flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)) != 0 ||
-               threadShows(thread, L"#32768");
-    };
+    const auto menuShowsHere = [thread] { return menuShows(thread); };
     const std::vector<Loop> loops = {
         {"a text box's context menu (right click)", nullptr,
          [&] {
@@ -192,8 +153,8 @@ int wmain(int /*argc*/, wchar_t** /*argv*/) {
              sendMouse(0, at);
              clickAt(at, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
          },
-         menuShows, [] { tapKey(VK_ESCAPE, tapMs); }},
-        {"the system menu (Alt+Space)", nullptr, [] { tapKey(VK_SPACE, tapMs, {VK_MENU}); }, menuShows,
+         menuShowsHere, [] { tapKey(VK_ESCAPE, tapMs); }},
+        {"the system menu (Alt+Space)", nullptr, [] { tapKey(VK_SPACE, tapMs, {VK_MENU}); }, menuShowsHere,
          [] { tapKey(VK_ESCAPE, tapMs); }},
         {"moving the window with the keyboard (the system menu's Move)",
          "wine hands moving a managed window to the window manager, so no loop runs in the program here",

@@ -5,11 +5,13 @@ end with real pointer clicks and key presses, its clicks landing in a small logg
 
 No test here ever starts the system's shutdown: the countdown's command is run with a stand-in."""
 
+import argparse
 import json
 import os
 import statistics
 import subprocess
 import sys
+import threading
 import time
 import xml.etree.ElementTree as ElementTree
 
@@ -28,6 +30,8 @@ TAB_ORDER = ["Text2", "Text3", "Combo3", "Combo1", "Combo2", "Option1", "Option2
 LABELLED = {"Combo3": "Preset:", "Text1": "MM", "Text2": "SS", "Text3": "S/10", "Text4": "Minutes OR",
             "Text5": "Clicks", "Combo1": "Button:", "Combo2": "Action:", "Combo4": "Select a task",
             "Text6": "Hours", "Text7": "Minutes"}
+# How the conformance program asks this runner for input at the X server (outside_hand.h).
+HAND_REQUEST = "xdotool: "
 OWN_CAPTION = {"cmdStart": "Start", "Option1": "Run untill stoped", "Option2": "Stop after",
                "Check1": "Remind me before 5 minutes", "cmdStartShtdwnTimer": "Start"}
 
@@ -123,15 +127,68 @@ def check_modal_loops(r, session):
             "the timers keep their grid and F9 is seen inside the system's own loops", failed or result.stderr[-500:])
 
 
-def check_conformance(r, session):
-    """The one table of user scenarios on the Windows toolkit, with real input."""
+def check_conformance(r, session, scenarios=()):
+    """The one table of user scenarios on the Windows toolkit, with real input. Another program for the
+    scenarios that give it the focus: the click target in a process of its own, away from Tavrel's
+    windows; and this runner's hand for what only the X server takes (outside_hand.h)."""
+    other_log = session.path("other-program.log")
+    other = session.start([exe("win64", "tools", "win_click_target", "tavrel_win_click_target.exe"),
+                           session.windows_path(other_log), "820", "620", "400", "300"])
+    wait_until(lambda: os.path.exists(other_log) and "READY" in open(other_log).read(), 20)
+    # The caption drawn by the system, as on Windows, not by the window manager: a drag on it runs the
+    # system's move loop on the program's thread.
+    session.run(["reg", "add", "HKCU\\Software\\Wine\\AppDefaults\\tavrel_win_conformance.exe\\X11 Driver",
+                 "/v", "Decorated", "/d", "N", "/f"], timeout=60)
     started = time.monotonic()
-    result = session.run([exe("win64", "tests", "win", "tavrel_win_conformance.exe")], timeout=400)
-    print(result.stdout, end="")
-    failed = [line for line in result.stdout.splitlines() if line.startswith("FAILED")]
-    print("conformance on Windows took %.0f s" % (time.monotonic() - started))
-    r.check(result.returncode == 0 and not failed and "win conformance:" in result.stdout,
-            "the conformance scenarios on the Windows toolkit", failed or result.stderr[-500:])
+    program = session.start([exe("win64", "tests", "win", "tavrel_win_conformance.exe"), "--hand"] + list(scenarios),
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    # Bounded: a program that hangs is ended, and what it printed so far is still judged.
+    watchdog = threading.Timer(400, program.kill)
+    watchdog.start()
+    try:
+        output, hand_requests, f9_requests = lend_hand(session, program)
+        program.wait(30)
+    finally:
+        watchdog.cancel()
+    failed = [line for line in output if line.startswith("FAILED")]
+    print("conformance on Windows took %.0f s, %d requests to the hand" % (time.monotonic() - started,
+                                                                          hand_requests))
+    r.check(program.returncode == 0 and not failed and any(line.startswith("win conformance:") for line in output),
+            "the conformance scenarios on the Windows toolkit", failed or program.stderr.read()[-500:])
+    # Each F9 pressed at the X server (only while the other program has the keyboard) went to its window.
+    with open(other_log) as f:
+        presses = sum(1 for line in f if line.startswith("KEYDOWN"))
+    r.check(presses == f9_requests, "each F9 pressed at the X server reached the other program's window "
+            "(%d)" % f9_requests, presses)
+    other.terminate()
+    other.wait(10)
+    gone = wait_until(lambda: not session.xdotool("search", "--name", "^Click target$"), 10)
+    r.check(gone, "the other program's window is gone before the end-to-end test")
+
+
+def lend_hand(session, program):
+    """Passes the program's output on and answers its requests for input at the X server; returns its
+    output lines, the number of requests and how many of them pressed F9."""
+    output = []
+    requests = 0
+    f9 = 0
+    for line in program.stdout:
+        if line.startswith(HAND_REQUEST):
+            arguments = line[len(HAND_REQUEST):].split()
+            requests += 1
+            f9 += 1 if any(a.endswith("F9") for a in arguments) else 0
+            print("  the hand: xdotool " + " ".join(arguments))
+            done = subprocess.run(["xdotool"] + arguments, env=session.env, timeout=60, capture_output=True,
+                                  text=True)
+            why = done.stderr.strip() or "exit %d" % done.returncode
+            answer = "done" if done.returncode == 0 else "failed: " + why
+            program.stdin.write(answer.replace("\n", " ") + "\n")
+            program.stdin.flush()
+            continue
+        print(line, end="")
+        sys.stdout.flush()
+        output.append(line)
+    return output, requests, f9
 
 
 # --- the real program, end to end --------------------------------------------------------------------
@@ -366,19 +423,31 @@ def check_end_to_end(r, session):
     r.check(wait_until(lambda: program.poll() is not None, 10), "closing the main window ends the program")
 
 
+PARTS = ["files", "wiring", "tick-timing", "modal-loops", "conformance", "end-to-end"]
+
+
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--only", action="append", choices=PARTS, help="run only these parts (repeatable)")
+    parser.add_argument("--scenario", action="append", default=[],
+                        help="only this conformance scenario (repeatable)")
+    args = parser.parse_args()
+    parts = args.only or PARTS
     r = Results()
     began = time.monotonic()
-    check_files(r)
+    if "files" in parts:
+        check_files(r)
     if not os.path.exists("/usr/lib/wine/wine64") or not shutil_which("Xvfb"):
         print("SKIPPED: wine64 or Xvfb is missing; the Windows program was only checked as files")
-    else:
+    elif parts != ["files"]:
         with WineSession() as session:
-            check_wiring(r, session)
-            check_tick_timing(r, session)
-            check_modal_loops(r, session)
-            check_conformance(r, session)
-            check_end_to_end(r, session)
+            checks = [("wiring", check_wiring), ("tick-timing", check_tick_timing),
+                      ("modal-loops", check_modal_loops),
+                      ("conformance", lambda r, session: check_conformance(r, session, args.scenario)),
+                      ("end-to-end", check_end_to_end)]
+            for part, check in checks:
+                if part in parts:
+                    check(r, session)
     print("windows tests took %.0f s" % (time.monotonic() - began))
     print("windows: %d passed, %d failed" % (r.passed, r.failed))
     return 0 if r.failed == 0 else 1
