@@ -184,6 +184,7 @@ long long runWithThePointerOnTheWindow(SimSession& s, const char* minutes, const
 
 std::vector<long long> sinceStart(const std::vector<long long>& times, long long start) {
     std::vector<long long> since;
+    since.reserve(times.size());
     for (const long long t : times) {
         since.push_back(t - start);
     }
