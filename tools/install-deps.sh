@@ -9,6 +9,8 @@
 #          xdg-desktop-portal-gnome and -gtk, AT-SPI to answer its questions), the tiling i3, the portal
 #          frontend, Sway with XWayland, wtype (keys at the compositor) and xhost (the tests, as root,
 #          reach the X display of Sway's user), and Qt 6's Wayland plugin for the native recording window
+#   debian13  debootstrap, which makes the Debian 13 tree that Debian 13's desktops run in
+#          (tools/debian13-tree.sh; the tree's own packages are listed in tools/debian13-packages.txt)
 #   fuzz   clang with libFuzzer and the sanitizer runtimes
 #   lint   clang-format and clang-tidy for make lint
 #   win    mingw-w64 for both architectures, and wine64 with a virtual display (tools/with-xvfb.sh) for the
@@ -26,6 +28,7 @@ declare -A groups=(
     [lint]="clang-format clang-tidy"
     [valgrind]="valgrind"
     [win]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64 wine xvfb openbox x11-utils xdotool python3"
+    [debian13]="debootstrap"
     [package]="dpkg-dev desktop-file-utils rpm"
 )
 
