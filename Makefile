@@ -34,9 +34,20 @@ lint: build
 test-unit: build
 	ctest --preset linux -E '^linux\.'
 
-# The Linux program under Xvfb: in process with real input, and the real program end to end.
+# The Linux program under Xvfb: in process with real input, and the real program end to end; the real
+# desktops Debian 12 ships (Debian 13's have a stage of their own, test-debian13).
 test-linux: build
-	ctest --preset linux -R '^linux\.'
+	ctest --preset linux -R '^linux\.' -E '^linux\.debian13_'
+
+# The program built in the Debian 13 tree beside the host (made when missing, kept in /var/lib/tavrel,
+# outside every checkout), and its tests on Debian 13's desktops started headless from that tree.
+.PHONY: build-debian13 test-debian13
+build-debian13: build
+	@tools/install-deps.sh debian13
+	tools/debian13-build.sh
+
+test-debian13: build-debian13
+	ctest --preset linux -R '^linux\.debian13_'
 
 # Every unit test again under AddressSanitizer and UndefinedBehaviorSanitizer. The soaks (thirty days and
 # a week in virtual time) test nothing the plain run has not, and under the sanitizers alone they would

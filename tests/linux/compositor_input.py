@@ -2,8 +2,9 @@
 compositor, where a person's would come from, so that they reach native Wayland windows and XWayland
 alike and the compositor's shortcuts see them.
 
-KDE: a remote-desktop session of the test's own through the desktop portal (KDE grants it to a program
-outside a sandbox without asking). GNOME: Mutter's own remote-desktop D-Bus API. Either way one session
+KDE: a remote-desktop session of the test's own through the desktop portal (KDE 5.27 grants it to a
+program outside a sandbox without asking; Plasma 6 asks, and the test answers). GNOME: Mutter's own
+remote-desktop D-Bus API. Either way one session
 is kept for the whole test (short-lived sessions lose events on Mutter). Needs Debian's python3-dbus
 and python3-gi, so this runs under the system's Python.
 """
@@ -17,6 +18,7 @@ from xsession import TestFailure
 
 BTN_LEFT = 0x110
 KEY_F9 = 67  # evdev
+KEY_ESC = 1
 # Far enough to reach any corner from anywhere: the compositor keeps the pointer on the screen, so a
 # corner is a place that any pointer acceleration reaches exactly.
 FAR = 20000
@@ -25,11 +27,16 @@ CORNERS = {"top-left": (-FAR, -FAR), "top-right": (FAR, -FAR), "bottom-left": (-
 
 
 class CompositorInput:
+    inset = 0  # pixels from the corner inwards, where the desktop places windows a pixel off (KWin 6)
+
     def move_to_corner(self, corner):
         dx, dy = CORNERS[corner]
         self.motion(dx, dy)
         time.sleep(0.05)
         self.motion(dx, dy)  # once more: the first may be spent getting off another edge
+        if self.inset:
+            time.sleep(0.05)
+            self.motion(-self.inset if dx > 0 else self.inset, -self.inset if dy > 0 else self.inset)
 
     def tap(self, keycode, held_ms):
         self.key(keycode, True)
@@ -124,5 +131,18 @@ class MutterInput(CompositorInput):
         self.bus.close()
 
 
-def for_desktop(desktop):
-    return PortalInput(desktop.bus_address) if desktop.name == "kde" else MutterInput(desktop.bus_address)
+def for_desktop(desktop, answer=None):
+    """The test's own hands on the desktop. Where the desktop asks before remote control (Plasma 6), the
+    question of the test's own session is answered by answer(), started before the session asks."""
+    if desktop.hands == "mutter":
+        hands = MutterInput(desktop.bus_address)
+    elif not desktop.asks:
+        hands = PortalInput(desktop.bus_address)
+    else:
+        answering = answer()
+        try:
+            hands = PortalInput(desktop.bus_address)
+        finally:
+            answering.wait(timeout=60)
+    hands.inset = desktop.corner_inset
+    return hands
