@@ -106,13 +106,36 @@ class PortalInput(CompositorInput):
 class MutterInput(CompositorInput):
     """Pointer and keyboard through Mutter's own remote-desktop API (GNOME)."""
 
-    def __init__(self, bus_address):
+    screen = None
+
+    def __init__(self, bus_address, screen_cast=None):
+        """screen_cast: the screen's (width, height) where the session must record it and place the pointer
+        at absolute points of it (GNOME Shell 48 headless sends the pointer's enter and buttons to a native
+        Wayland window only then)."""
         self.bus = dbus.bus.BusConnection(bus_address)
         service = "org.gnome.Mutter.RemoteDesktop"
         desktop = dbus.Interface(self.bus.get_object(service, "/org/gnome/Mutter/RemoteDesktop"), service)
         self.path = str(desktop.CreateSession())
         self.session = dbus.Interface(self.bus.get_object(service, self.path), "org.gnome.Mutter.RemoteDesktop.Session")
+        if screen_cast:
+            session_id = self.bus.get_object(service, self.path).Get(
+                "org.gnome.Mutter.RemoteDesktop.Session", "SessionId", dbus_interface="org.freedesktop.DBus.Properties")
+            cast = "org.gnome.Mutter.ScreenCast"
+            casts = dbus.Interface(self.bus.get_object(cast, "/org/gnome/Mutter/ScreenCast"), cast)
+            recording = casts.CreateSession({"remote-desktop-session-id": session_id})
+            self.stream = dbus.Interface(self.bus.get_object(cast, recording), f"{cast}.Session").RecordMonitor("", {})
+            self.screen = screen_cast
         self.session.Start()
+
+    def move_to_corner(self, corner):
+        if not self.screen:
+            return super().move_to_corner(corner)
+        dx, dy = CORNERS[corner]
+        inset = max(self.inset, 2)
+        x = self.screen[0] - 1 - inset if dx > 0 else inset
+        y = self.screen[1] - 1 - inset if dy > 0 else inset
+        self.session.NotifyPointerMotionAbsolute(self.stream, dbus.Double(x), dbus.Double(y))
+        return None
 
     def motion(self, dx, dy):
         self.session.NotifyPointerMotionRelative(dbus.Double(dx), dbus.Double(dy))
@@ -135,7 +158,7 @@ def for_desktop(desktop, answer=None):
     """The test's own hands on the desktop. Where the desktop asks before remote control (Plasma 6), the
     question of the test's own session is answered by answer(), started before the session asks."""
     if desktop.hands == "mutter":
-        hands = MutterInput(desktop.bus_address)
+        hands = MutterInput(desktop.bus_address, (desktop.width, desktop.height) if desktop.pipewire else None)
     elif not desktop.asks:
         hands = PortalInput(desktop.bus_address)
     else:

@@ -167,7 +167,8 @@ def test_question_answeredOnce_tokenKept_secondStartNotAsked(workdir):
     try:
         session.start()
         folder = os.path.join(session.desktop.env["XDG_STATE_HOME"], "tavrel")
-        wait_for(lambda: os.path.isdir(folder) and os.listdir(folder), 10, "the restore token")
+        token = os.path.join(folder, "remote-desktop-token")  # written beside, then renamed into place
+        wait_for(lambda: os.path.exists(token), 10, "the restore token")
         tokens = [os.path.join(folder, name) for name in os.listdir(folder)]
         modes = {path: oct(os.stat(path).st_mode & 0o777) for path in [folder, *tokens]}
         check(os.stat(folder).st_mode & 0o777 == 0o700, f"the token's folder: {modes}")
