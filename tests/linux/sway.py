@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The real Tavrel program on a real wlroots compositor: Sway from Debian (Debian 12's 1.7, or Debian 13's
-1.10 from the Debian 13 tree with the program built there), headless (no input device, the pixman
+1.10 from the Debian 13 tree with the program built there; labwc 0.8 from that tree too, as root), headless (no input device, the pixman
 renderer, XWayland on), started for each test on a private session bus and runtime folder as the tests'
 unprivileged user, since Sway refuses root (tests/linux/desktops/). Sway has no desktop
 portal, so the program clicks through the compositor's virtual pointer (zwlr_virtual_pointer_v1).
@@ -9,7 +9,7 @@ The test's own pointer is a virtual pointer too (tools/wlpointer): Sway's seat h
 are pressed at the compositor through a virtual keyboard (wtype). Two recording windows log what
 arrives: xrecorder on XWayland, and wlrecorder, a native Wayland program that only input through the
 compositor can reach. Runs under the system's Python. Usage:
-    sway.py [--desktop sway|debian13-sway] --tavrel T --xrecorder R --wlrecorder W --wlpointer P [TEST...]
+    sway.py [--desktop sway|debian13-sway|debian13-labwc] --tavrel T --xrecorder R --wlrecorder W --wlpointer P [TEST...]
 """
 import argparse
 import os
@@ -116,8 +116,8 @@ def test_toggle_startsAndStops_onlyForTheUsersOwnSession(workdir):
         stop_asked = session.toggle_until(running=False)
         FIGURES.append(f"{ARGS.desktop}: tavrel --toggle started the run at the {asked}. request ({shown_ms:.0f} ms to the "
                        f"indicator, the command's own start included) and stopped it at the {stop_asked}.")
-        if os.getuid() != 0:
-            print("  (not root: no other user to call from)")
+        if os.getuid() != 0 or not hasattr(session.desktop, "uid"):
+            print("  (the desktop's programs run as the caller: no other user to call from)")
             return
         name = [n for n in session.desktop.bus_call("--dest", "org.freedesktop.DBus", "--object-path",
                                                     "/org/freedesktop/DBus", "--method",
@@ -153,7 +153,7 @@ def test_f9BoundAtTheCompositor_togglesWhileANativeWindowHasTheKeyboard(workdir)
                        f"the native window, the run {'never started' if never_started else 'started'}")
         check(never_started and native_keys == taps, f"unbound F9: {native_keys} presses at the native window, "
                                                      f"the run started: {not never_started}")
-        session.desktop.swaymsg("--", f"bindsym F9 exec {ARGS.tavrel} --toggle")
+        session.desktop.bind_key("F9", f"{ARGS.tavrel} --toggle")
         results = []
         for running in (True, False):
             for tap in range(1, 4):
@@ -168,7 +168,7 @@ def test_f9BoundAtTheCompositor_togglesWhileANativeWindowHasTheKeyboard(workdir)
                 raise TestFailure(f"the bound F9 did not {'start' if running else 'stop'} the run")
         check(len([k for k in native.keys() if k[1] == "press"]) == native_keys,
               "the bound F9 also reached the native window")
-        FIGURES.append(f"{ARGS.desktop}, bindsym F9 exec tavrel --toggle: started at tap {results[0]}, stopped at tap {results[1]}")
+        FIGURES.append(f"{ARGS.desktop}, F9 bound at the compositor to tavrel --toggle: started at tap {results[0]}, stopped at tap {results[1]}")
     finally:
         session.stop()
 
@@ -219,7 +219,7 @@ def test_compositorKilledMidRun_theX11WayFromTheNextEvent(workdir):
 def main():
     global ARGS, TOOLS
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--desktop", default="sway", choices=("sway", "debian13-sway"))
+    parser.add_argument("--desktop", default="sway", choices=("sway", "debian13-sway", "debian13-labwc"))
     for tool in ("tavrel", "xrecorder", "wlrecorder", "wlpointer"):
         parser.add_argument(f"--{tool}", required=True)
     parser.add_argument("tests", nargs="*", help="run only the tests whose names contain one of these")

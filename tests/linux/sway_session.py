@@ -104,7 +104,8 @@ class Session:
 
     def wayland_recorder(self):
         """wlrecorder, a native Wayland window: only input through the compositor reaches it."""
-        recorder = desktop_session.WaylandRecorder(self.tools.wlrecorder, self.desktop, self.workdir, False)
+        recorder = desktop_session.WaylandRecorder(self.tools.wlrecorder, self.desktop, self.workdir,
+                                                   getattr(self.desktop, "native_maximized", False))
         self.closers.append(recorder.stop)
         return recorder
 
@@ -151,7 +152,7 @@ class Session:
         key, which is lost; with one held, every key pressed later reaches it. It replaces XWayland's
         key map, so the program's settings are made before."""
         self.desktop.spawn("keyboard", ["wtype", "-s", "100000000"])
-        wait_for(lambda: '"keyboard"' in self.desktop.swaymsg("-t", "get_seats"), 10, "the held keyboard")
+        self.desktop.wait_for_keyboard()
 
     def tap_key(self, key="F9", held_ms=60):
         """A key pressed and released at the compositor, through a virtual keyboard (wtype)."""

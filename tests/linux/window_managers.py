@@ -309,7 +309,7 @@ def test_run_aNativeWindowKeepsTheKeyboard(workdir):
     """On Sway the user may type in a native Wayland program while the run clicks: the indicator's showing
     takes the keyboard from it no more than from an X one (wlroots has a rule that hands the keyboard to
     some of the XWayland windows it leaves alone, as they map)."""
-    if ARGS.wm not in desktops.WLROOTS:
+    if not hasattr(DESKTOP, "swaymsg"):
         # On an X server there is no native Wayland window; on KDE and GNOME the indicator's X focus is
         # checked (test_run_indicatorShowsOnTop_...), as those compositors give an override-redirect
         # window no keyboard.

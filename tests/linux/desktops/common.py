@@ -130,6 +130,11 @@ class Desktop:
         """Where a file of the desktop's system is seen from the host."""
         return self.system.path + path if self.system else path
 
+    def run(self, *command, timeout=10, env=None):
+        """A short command of the desktop's user on this desktop; its CompletedProcess."""
+        return subprocess.run(self.as_user(command), env=env or self.env, capture_output=True, text=True,
+                              timeout=timeout, check=False)
+
     def log(self, name):
         with open(self.logs[name], errors="replace") as log:
             return log.read()

@@ -1,9 +1,11 @@
 """labwc 0.8 (wlroots 0.18) as Debian 13 ships it, headless, from the Debian 13 tree: a stacking compositor
 with no desktop portal that offers the virtual pointer. It runs as root."""
 import os
+import re
 import signal
+import time
 
-from xsession import TestFailure, wait_for
+from xsession import TestFailure, wait_for, x
 
 from . import debian13
 from .common import Desktop
@@ -16,24 +18,21 @@ class Labwc(Desktop):
     name = "debian13-labwc"
     wayland = True
     width, height = 1920, 1080
+    native_maximized = True  # labwc says nowhere where it puts a window: a native one is shown maximized
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, config=()):
         self.system = debian13.tree()
         super().__init__(workdir)
         self.pointer = None
+        self.keybinds = list(config)  # <keybind> elements of its configuration
 
     def start(self):
         self.env["XDG_CURRENT_DESKTOP"] = "labwc:wlroots"
         self.start_bus({})
-        config = os.path.join(self.workdir, "labwc")
+        config = self.config_dir = os.path.join(self.workdir, "labwc")
         os.makedirs(config)
         found = os.path.join(self.workdir, "session.env")
-        with open(os.path.join(config, "rc.xml"), "w") as out:
-            # A window that asks to be activated gets the focus, as on the others; no decoration menu on
-            # a click in the corner.
-            out.write('<?xml version="1.0"?>\n<labwc_config>\n  <core><xwaylandPersistence>yes'
-                      '</xwaylandPersistence></core>\n  <focus><followMouse>no</followMouse></focus>\n'
-                      '</labwc_config>\n')
+        self.write_config()
         report = os.path.join(self.workdir, "report-session.sh")
         with open(report, "w") as out:
             out.write(f'env | grep -E "^(WAYLAND_DISPLAY|DISPLAY)=" > "{found}.part" && mv "{found}.part" "{found}"\n')
@@ -50,6 +49,33 @@ class Labwc(Desktop):
         self.env["XDG_SESSION_TYPE"] = "wayland"
         self.update_activation_env(WAYLAND_DISPLAY=self.env["WAYLAND_DISPLAY"], DISPLAY=self.env.get("DISPLAY", ""),
                                    XDG_SESSION_TYPE="wayland")
+
+    def write_config(self):
+        # XWayland kept for the whole session; the focus moved by clicks only, as the scenarios move the
+        # pointer about.
+        with open(os.path.join(self.config_dir, "rc.xml"), "w") as out:
+            out.write('<?xml version="1.0"?>\n<labwc_config>\n  <core><xwaylandPersistence>yes'
+                      '</xwaylandPersistence></core>\n  <focus><followMouse>no</followMouse></focus>\n'
+                      f'  <keyboard>{"".join(self.keybinds)}</keyboard>\n</labwc_config>\n')
+
+    def bind_key(self, key, command):
+        """A key the compositor takes for itself and runs a command at: its configuration, read again."""
+        self.keybinds.append(f'<keybind key="{key}"><action name="Execute" command="{command}"/></keybind>')
+        self.write_config()
+        os.kill(self.compositor.pid, signal.SIGHUP)
+        time.sleep(0.5)
+
+    def wait_for_keyboard(self):
+        time.sleep(0.5)  # labwc says nowhere that the seat has one
+
+    def window_rect(self, title):
+        """The rectangle (x, y, width, height) of the window with this title: an X window's from the X
+        server, the native recording window's the whole output (it is shown maximized)."""
+        if title == "wlrecorder":
+            return 0, 0, self.width, self.height
+        found = re.search(r"Absolute upper-left X:\s+(-?\d+).*?Absolute upper-left Y:\s+(-?\d+).*?Width:\s+(\d+)"
+                          r".*?Height:\s+(\d+)", x("xwininfo", "-name", title) or "", re.S)
+        return tuple(int(v) for v in found.groups()) if found else None
 
     def program_env(self, **extra):
         return dict(self.env, **extra)

@@ -3,7 +3,6 @@ tree): no input device, no portal, XWayland on, run as the tests' unprivileged u
 import json
 import os
 import signal
-import subprocess
 import time
 
 from xsession import TestFailure, wait_for
@@ -36,11 +35,6 @@ class Sway(Desktop):
         if os.getuid() != self.uid:
             command = ["setpriv", f"--reuid={self.uid}", f"--regid={self.gid}", "--clear-groups", "--", *command]
         return super().as_user(command)
-
-    def run(self, *command, timeout=10, env=None):
-        """A short command of the desktop's user on this desktop; its CompletedProcess."""
-        return subprocess.run(self.as_user(command), env=env or self.env, capture_output=True, text=True,
-                              timeout=timeout, check=False)
 
     def start(self):
         self.env["XDG_CURRENT_DESKTOP"] = "sway"
@@ -93,6 +87,14 @@ class Sway(Desktop):
         if result.returncode != 0:
             raise TestFailure(f"swaymsg {' '.join(arguments)} failed: {result.stdout}{result.stderr}")
         return result.stdout
+
+    def bind_key(self, key, command):
+        """A key the compositor takes for itself and runs a command at."""
+        self.swaymsg("--", f"bindsym {key} exec {command}")
+
+    def wait_for_keyboard(self):
+        """Until the seat has a keyboard (a virtual one a test holds)."""
+        wait_for(lambda: '"keyboard"' in self.swaymsg("-t", "get_seats"), 10, "the held keyboard")
 
     def outputs(self):
         return json.loads(self.swaymsg("-t", "get_outputs", "--raw"))
