@@ -111,11 +111,12 @@ test-package: package
 	python3 tests/packaging/test_packages.py --deb-dir $(PACKAGE_DIR) --zip $(WIN_ZIP)
 
 # Figures: the 24-hour click run in virtual time, then the real programs against their baselines
-# (BENCH_RUNS runs of BENCH_SECONDS each; the defaults take about half an hour).
+# (BENCH_RUNS runs of BENCH_SECONDS each; the defaults take about half an hour), Debian 13's desktops
+# with the program built in the Debian 13 tree among them.
 BENCH_RUNS ?= 3
 BENCH_SECONDS ?= 60
 .PHONY: bench
-bench: build build-win
+bench: build build-win build-debian13
 	./build/linux/bench/tavrel_bench_sim
 	python3 bench/run_benchmarks.py --runs $(BENCH_RUNS) --seconds $(BENCH_SECONDS)
 
