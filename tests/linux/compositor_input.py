@@ -110,8 +110,8 @@ class MutterInput(CompositorInput):
 
     def __init__(self, bus_address, screen_cast=None):
         """screen_cast: the screen's (width, height) where the session must record it and place the pointer
-        at absolute points of it (GNOME Shell 48 headless sends the pointer's enter and buttons to a native
-        Wayland window only then)."""
+        at absolute points of it: GNOME Shell 48 headless gave a native Wayland window the pointer's enter
+        and buttons (the program's clicks too) only then; bare Mutter 48 did without."""
         self.bus = dbus.bus.BusConnection(bus_address)
         service = "org.gnome.Mutter.RemoteDesktop"
         desktop = dbus.Interface(self.bus.get_object(service, "/org/gnome/Mutter/RemoteDesktop"), service)
