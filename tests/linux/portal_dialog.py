@@ -20,17 +20,18 @@ import pyatspi
 # role and names, and whether a box is ticked with the keyboard.
 QUESTIONS = {
     # GNOME 43: the remote-desktop question, asked at every start.
-    "gnome43": dict(app="xdg-desktop-portal-gnome", title="Remote desktop", boxes=("Allow remote interaction",),
+    "gnome43": dict(app=("xdg-desktop-portal-gnome",), title="Remote desktop", boxes=("Allow remote interaction",),
                     role="push button", share="Share", cancel="Cancel", keys=False),
     # GNOME 48: the remote-desktop question, asked once when the selection is remembered.
-    "gnome48": dict(app="xdg-desktop-portal-gnome", title="Remote Desktop",
+    "gnome48": dict(app=("xdg-desktop-portal-gnome",), title="Remote Desktop",
                     boxes=("Remember This Selection", "Allow Remote Interaction"), role="button", share="Share",
                     cancel="Cancel", keys=True),
-    # GNOME 48: the global shortcuts question after BindShortcuts.
-    "gnome48-shortcuts": dict(app="xdg-desktop-portal-gnome", title="Add Keyboard Shortcuts", boxes=(),
+    # GNOME 48: the global shortcuts question after BindShortcuts, the control center's provider's own.
+    "gnome48-shortcuts": dict(app=("gnome-control-center-global-shortcuts-provider",
+                                   "gnome-control-center-global-shortcuts", "xdg-desktop-portal-gnome"), title="Add Keyboard Shortcuts", boxes=(),
                               role="button", share="Add", cancel="Cancel", keys=True),
     # KDE Plasma 6: the remote-control question, asked once when restoring is allowed.
-    "plasma6": dict(app="xdg-desktop-portal-kde", title="Remote control requested",
+    "plasma6": dict(app=("xdg-desktop-portal-kde",), title="Remote control requested",
                     boxes=("Allow restoring on future sessions",), role="button", share="Share", cancel="Cancel",
                     keys=False),
 }
@@ -67,7 +68,7 @@ def find_all(node, predicate, depth=0):
 
 def question(wanted):
     for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == wanted["app"]:
+        if app is not None and app.name in wanted["app"]:
             frame = find(app, lambda n: n.getRoleName() in ("frame", "dialog", "window") and
                          wanted["title"] in (n.name or "") and n.getState().contains(pyatspi.STATE_VISIBLE))
             if frame is not None:
