@@ -284,6 +284,13 @@ def test_portalFrontendKilledDuringDoubleClicks_noClickLostOrTwice_askedAgain(wo
     portal_killed_mid_run(workdir, "frontend", clicks=40, double=True)
 
 
+def start_and_cancel(session):
+    """The program started, and its remote-control question cancelled as a person would."""
+    session.start(grant=False)
+    check(desktop_session.answer(session.desktop, DESKTOP.question, "cancel"),
+          f"{ARGS.desktop} asked no question to cancel")
+
+
 def test_questionRefused_clicksAndF9GoTheX11Way(workdir):
     """GNOME and Plasma 6: the user presses "Cancel" (KDE 5.27 never asks an unsandboxed program: the
     stand-in portal shows a refusal there). Clicks and F9 then work the X11 way: XWayland windows get the
@@ -293,9 +300,7 @@ def test_questionRefused_clicksAndF9GoTheX11Way(workdir):
         return
     session = Session(workdir, ARGS.desktop, TOOLS)
     try:
-        session.start(grant=False)
-        check(desktop_session.answer(session.desktop, DESKTOP.question, "cancel"),
-              f"{ARGS.desktop} asked no question to refuse")
+        start_and_cancel(session)
         recorder = session.x_recorder()
         session.point_at(recorder, "bottom-right")
         before = len(recorder.events())
@@ -319,9 +324,7 @@ def test_questionCancelled_theProgramSaysTheClicksGoTheX11Way(workdir):
         return
     session = Session(workdir, ARGS.desktop, TOOLS)
     try:
-        session.start(grant=False)
-        check(desktop_session.answer(session.desktop, DESKTOP.question, "cancel"),
-              f"{ARGS.desktop} asked no question to cancel")
+        start_and_cancel(session)
         try:
             wait_for(lambda: X11_WAY in session.stderr(), 5, "the program to say which way its clicks go")
         except xsession.TestFailure:

@@ -135,6 +135,15 @@ class Desktop:
         return subprocess.run(self.as_user(command), env=env or self.env, capture_output=True, text=True,
                               timeout=timeout, check=False)
 
+    def program_env(self, **extra):
+        """A program's environment on this desktop, as a session of it gives one."""
+        return dict(self.env, **extra)
+
+    def kill_compositor(self):
+        """Kills the compositor as a crash would (its XWayland and its Wayland clients go with it)."""
+        os.kill(self.compositor.pid, signal.SIGKILL)
+        self.compositor.wait(timeout=10)
+
     def log(self, name):
         with open(self.logs[name], errors="replace") as log:
             return log.read()

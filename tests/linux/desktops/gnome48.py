@@ -14,7 +14,7 @@ import time
 from xsession import wait_for
 
 from . import debian13
-from .portal_desktop import WaylandDesktop
+from .gnome43 import GnomeWayland
 
 SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -33,16 +33,12 @@ SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus
 """
 
 
-class Gnome48(WaylandDesktop):
+class Gnome48(GnomeWayland):
     """GNOME 48: gnome-shell headless. RemoteDesktop version 2 asks once and gives a restore token;
     GlobalShortcuts binds with BindShortcuts for a program with an app id, after a question of its own."""
 
     name = "debian13-gnome48"
-    current_desktop = "GNOME"
-    portal_files = ("gnome.portal", "gtk.portal")
-    backend = "org.freedesktop.impl.portal.desktop.gnome"
     width, height = 1280, 800
-    hands = "mutter"
     asks = "once"
     question = "gnome48"
     pipewire = True

@@ -5,9 +5,9 @@ import re
 import signal
 import time
 
-from xsession import TestFailure, wait_for, x
+from xsession import TestFailure, x
 
-from . import debian13
+from . import debian13, wlroots
 from .common import Desktop
 
 
@@ -31,22 +31,9 @@ class Labwc(Desktop):
         self.start_bus({})
         config = self.config_dir = os.path.join(self.workdir, "labwc")
         os.makedirs(config)
-        found = os.path.join(self.workdir, "session.env")
         self.write_config()
-        report = os.path.join(self.workdir, "report-session.sh")
-        with open(report, "w") as out:
-            out.write(f'env | grep -E "^(WAYLAND_DISPLAY|DISPLAY)=" > "{found}.part" && mv "{found}.part" "{found}"\n')
-        self.compositor = self.spawn("compositor", ["labwc", "-C", config, "-s", f"sh {report}"], env=dict(
-            self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman",
-            WLR_HEADLESS_OUTPUTS="1"))
-        wait_for(lambda: os.path.exists(found) or self.compositor.poll() is not None, 60, "labwc")
-        if self.compositor.poll() is not None:
-            raise TestFailure(f"labwc ended at start:\n{self.log('compositor')[-3000:]}")
-        with open(found) as values:
-            for line in values:
-                key, _, value = line.strip().partition("=")
-                self.env[key] = value
-        self.env["XDG_SESSION_TYPE"] = "wayland"
+        report, found = wlroots.report_script(self, ("WAYLAND_DISPLAY", "DISPLAY"))
+        wlroots.start_headless(self, ["labwc", "-C", config, "-s", f"sh {report}"], found)
         self.update_activation_env(WAYLAND_DISPLAY=self.env["WAYLAND_DISPLAY"], DISPLAY=self.env.get("DISPLAY", ""),
                                    XDG_SESSION_TYPE="wayland")
 
@@ -77,12 +64,6 @@ class Labwc(Desktop):
                           r".*?Height:\s+(\d+)", x("xwininfo", "-name", title) or "", re.S)
         return tuple(int(v) for v in found.groups()) if found else None
 
-    def program_env(self, **extra):
-        return dict(self.env, **extra)
-
-    def kill_compositor(self):
-        os.kill(self.compositor.pid, signal.SIGKILL)
-        self.compositor.wait(timeout=10)
 
     def move_pointer(self, px, py):
         if self.pointer is None:

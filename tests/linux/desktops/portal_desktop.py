@@ -77,10 +77,6 @@ class WaylandDesktop(Desktop):
         if self.compositor.poll() is not None:
             raise TestFailure(f"{self.name}'s compositor ended at start:\n{self.log('compositor')[-3000:]}")
 
-    def program_env(self, **extra):
-        """A program's environment on this desktop, as a session of it gives one."""
-        return dict(self.env, **extra)
-
     def kill_portal(self, part):
         """Kills the portal's frontend or the desktop's portal backend as a crash would; the bus starts
         the frontend again when it is called, and the frontend the backend."""

@@ -2,12 +2,11 @@
 tree): no input device, no portal, XWayland on, run as the tests' unprivileged user since it refuses root."""
 import json
 import os
-import signal
 import time
 
 from xsession import TestFailure, wait_for
 
-from . import debian13
+from . import debian13, wlroots
 from .common import TEST_USER, Desktop, test_user, window_id
 
 class Sway(Desktop):
@@ -47,11 +46,8 @@ class Sway(Desktop):
                       '<busconfig>\n  <include>/usr/share/dbus-1/session.conf</include>\n'
                       '  <policy context="default"><allow user="root"/></policy>\n</busconfig>\n')
         self.start_bus({}, config=bus_config)
-        found = os.path.join(self.workdir, "session.env")
         config = os.path.join(self.workdir, "sway.config")
-        report = os.path.join(self.workdir, "report-session.sh")
-        with open(report, "w") as out:
-            out.write(f'env | grep -E "^(WAYLAND_DISPLAY|DISPLAY|SWAYSOCK)=" > "{found}.part" && mv "{found}.part" "{found}"\n')
+        report, found = wlroots.report_script(self, ("WAYLAND_DISPLAY", "DISPLAY", "SWAYSOCK"))
         with open(config, "w") as out:
             out.write("\n".join([
                 "xwayland force",
@@ -61,17 +57,7 @@ class Sway(Desktop):
                 # Sway hands its exec'd commands the session's WAYLAND_DISPLAY, DISPLAY and SWAYSOCK.
                 f"exec sh {report}",
                 *self.config, ""]))
-        self.compositor = self.spawn("compositor", ["sway", "--config", config], env=dict(
-            self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman",
-            WLR_HEADLESS_OUTPUTS="1"))
-        wait_for(lambda: os.path.exists(found) or self.compositor.poll() is not None, 60, "sway and XWayland")
-        if self.compositor.poll() is not None:
-            raise TestFailure(f"sway ended at start:\n{self.log('compositor')[-3000:]}")
-        with open(found) as values:
-            for line in values:
-                key, _, value = line.strip().partition("=")
-                self.env[key] = value
-        self.env["XDG_SESSION_TYPE"] = "wayland"
+        wlroots.start_headless(self, ["sway", "--config", config], found)
         wait_for(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").returncode == 0, 30, "XWayland")
         if os.getuid() == 0:
             # XWayland takes only its user's clients; the tests' X tools run as root.
@@ -120,14 +106,6 @@ class Sway(Desktop):
                 rect = node["rect"]
                 return rect["x"], rect["y"], rect["width"], rect["height"]
         return None
-
-    def program_env(self, **extra):
-        return dict(self.env, **extra)
-
-    def kill_compositor(self):
-        """Kills Sway as a crash would (its XWayland and its Wayland clients go with it)."""
-        os.kill(self.compositor.pid, signal.SIGKILL)
-        self.compositor.wait(timeout=10)
 
     # A person's hands on Sway: the seat's pointer, and Sway's own commands where i3's keys would give them
     # (Sway has neither taskbar nor close box).

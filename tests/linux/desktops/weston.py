@@ -4,7 +4,6 @@ way. The session bus can start the portal frontend, which finds no backend (an e
 on a Weston session."""
 import os
 import re
-import signal
 
 from xsession import TestFailure, wait_for
 
@@ -39,10 +38,3 @@ class Weston(Desktop):
         self.env["XDG_SESSION_TYPE"] = "wayland"
         self.update_activation_env(DISPLAY=self.env["DISPLAY"], WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland",
                                    XDG_CURRENT_DESKTOP="weston")
-
-    def program_env(self, **extra):
-        return dict(self.env, **extra)
-
-    def kill_compositor(self):
-        os.kill(self.compositor.pid, signal.SIGKILL)
-        self.compositor.wait(timeout=10)

@@ -62,9 +62,6 @@ class X11Desktop(Desktop):
     def wm_up(self):
         return "window id" in (self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK") or "")
 
-    def program_env(self, **extra):
-        return dict(self.env, **extra)
-
 
 class Openbox(X11Desktop):
     name = "openbox"
