@@ -287,9 +287,13 @@ def test_run_indicatorShowsOnTop_neverManagedNorFocused(workdir):
             if ARGS.wm not in desktops.WLROOTS:
                 check(above(indicator, corner.window), f"the indicator is below the window over the corner: "
                                                        f"{[hex(w) for w in stacking()]}")
-            check(window_id(indicator) not in managed_windows(),
-                  f"the window manager manages the indicator {hex(window_id(indicator))} as an ordinary window (a "
-                  f"taskbar entry, tiled): {[hex(w) for w in managed_windows()]}")
+            if DESKTOP.lists_managed_windows:
+                check(window_id(indicator) not in managed_windows(),
+                      f"the window manager manages the indicator {hex(window_id(indicator))} as an ordinary window "
+                      f"(a taskbar entry, tiled): {[hex(w) for w in managed_windows()]}")
+            else:
+                print(f"note: {ARGS.wm} says nowhere which windows it manages (wlroots' list for XWayland names, "
+                      "now and then, a window it leaves alone)")
             FIGURES.append(f"{ARGS.wm}: the indicator at {shown}, managed: "
                            f"{window_id(indicator) in managed_windows()}, the focus on the window over the corner: "
                            f"{has_focus(corner.window)}")

@@ -75,6 +75,9 @@ class Desktop:
     # Whether its window manager minimises a window that asks for it; a tiling one keeps every window in
     # view.
     minimises = True
+    # Whether the list of the windows it manages (its own view, or _NET_CLIENT_LIST) can be read as its
+    # word: wlroots' window manager for XWayland lists, now and then, a window it leaves alone.
+    lists_managed_windows = True
     width, height = 1280, 1024
 
     # Where its programs come from: None for the host's own, else a Debian tree (debian13.Tree).

@@ -5,26 +5,29 @@ import re
 import signal
 import time
 
-from xsession import TestFailure, x
+from xsession import wait_for, x
 
 from . import debian13, wlroots
 from .common import Desktop
 
 
-class Labwc(Desktop):
+class Labwc(wlroots.VirtualPointerHands, Desktop):
     """labwc on the headless backend with no input device and the pixman renderer, XWayland on, one output
-    of 1920x1080. Its seat has no pointer until a client makes a virtual one (tools/wlpointer)."""
+    (its size read from XWayland's root window). Its seat has no pointer until a client makes a virtual
+    one (tools/wlpointer)."""
 
     name = "debian13-labwc"
     wayland = True
-    width, height = 1920, 1080
+    width, height = 1280, 720  # wlroots' headless output, until XWayland's root window says
+    lists_managed_windows = False  # no view of its own, and wlroots' _NET_CLIENT_LIST is not its word
     native_maximized = True  # labwc says nowhere where it puts a window: a native one is shown maximized
 
     def __init__(self, workdir, config=()):
         self.system = debian13.tree()
         super().__init__(workdir)
         self.pointer = None
-        self.keybinds = list(config)  # <keybind> elements of its configuration
+        # <keybind> elements of its configuration; Alt+F4 closes the focused window, as labwc's own default.
+        self.keybinds = ['<keybind key="A-F4"><action name="Close"/></keybind>', *config]
 
     def start(self):
         self.env["XDG_CURRENT_DESKTOP"] = "labwc:wlroots"
@@ -36,6 +39,8 @@ class Labwc(Desktop):
         wlroots.start_headless(self, ["labwc", "-C", config, "-s", f"sh {report}"], found)
         self.update_activation_env(WAYLAND_DISPLAY=self.env["WAYLAND_DISPLAY"], DISPLAY=self.env.get("DISPLAY", ""),
                                    XDG_SESSION_TYPE="wayland")
+        root = wait_for(lambda: self.run("xwininfo", "-root").stdout, 30, "XWayland")
+        self.width, self.height = (int(re.search(rf"{side}: (\d+)", root).group(1)) for side in ("Width", "Height"))
 
     def write_config(self):
         # XWayland kept for the whole session; the focus moved by clicks only, as the scenarios move the
@@ -64,14 +69,13 @@ class Labwc(Desktop):
                           r".*?Height:\s+(\d+)", x("xwininfo", "-name", title) or "", re.S)
         return tuple(int(v) for v in found.groups()) if found else None
 
+    def activate(self, window):
+        """Brings a window forward as a taskbar would; labwc answers the request without saying so."""
+        self.x_tool("xdotool", "windowactivate", str(window))
 
-    def move_pointer(self, px, py):
-        if self.pointer is None:
-            raise TestFailure("no pointer at labwc's seat: hold a virtual pointer (tools/wlpointer) first")
-        self.pointer.move_to(max(px - 3, 0), py)
-        self.pointer.move_to(px, py)
-
-    def click(self, px, py):
-        self.move_pointer(px, py)
-        self.pointer.command("press 1")
-        self.pointer.command("release 1")
+    def close(self, window, xclose):
+        """Closes a window as a person's Alt+F4 does (labwc's window manager for XWayland takes no close
+        request from another program): the window activated, the keys pressed at the compositor."""
+        self.activate(window)
+        time.sleep(0.3)
+        self.run("wtype", "-M", "alt", "-k", "F4", "-m", "alt")

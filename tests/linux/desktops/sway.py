@@ -2,14 +2,13 @@
 tree): no input device, no portal, XWayland on, run as the tests' unprivileged user since it refuses root."""
 import json
 import os
-import time
 
 from xsession import TestFailure, wait_for
 
 from . import debian13, wlroots
 from .common import TEST_USER, Desktop, test_user, window_id
 
-class Sway(Desktop):
+class Sway(wlroots.VirtualPointerHands, Desktop):
     """Sway 1.7 (wlroots) headless: the headless backend with no input device and the pixman renderer,
     XWayland on, a private session bus and runtime folder. It has no desktop portal (none is started).
     Sway refuses to run as root, so it, its bus and every program of this desktop run as the tests'
@@ -109,24 +108,6 @@ class Sway(Desktop):
 
     # A person's hands on Sway: the seat's pointer, and Sway's own commands where i3's keys would give them
     # (Sway has neither taskbar nor close box).
-
-    def move_pointer(self, px, py):
-        """The seat's pointer brought to a point as a hand brings a mouse: in more than one step. XWayland
-        sends a press that follows the one motion which brought the pointer onto a window elsewhere (the
-        window gets a LeaveNotify instead); a mouse never moves in one step."""
-        if self.pointer is None:
-            raise TestFailure("no pointer at Sway's seat: hold a virtual pointer (tools/wlpointer) first")
-        self.pointer.move_to(max(px - 3, 0), py)
-        time.sleep(0.1)
-        self.pointer.move_to(px, py)
-
-    def click(self, px, py):
-        # The pointer comes to rest, then the button goes down and up.
-        self.move_pointer(px, py)
-        time.sleep(0.2)
-        self.pointer.command("press 1")
-        time.sleep(0.05)
-        self.pointer.command("release 1")
 
     def activate(self, window):
         self.swaymsg(f"[id={window_id(window)}]", "focus")
