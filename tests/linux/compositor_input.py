@@ -158,7 +158,7 @@ def for_desktop(desktop, answer=None):
     """The test's own hands on the desktop. Where the desktop asks before remote control (Plasma 6), the
     question of the test's own session is answered by answer(), started before the session asks."""
     if desktop.hands == "mutter":
-        hands = MutterInput(desktop.bus_address, (desktop.width, desktop.height) if desktop.pipewire else None)
+        hands = MutterInput(desktop.bus_address, (desktop.width, desktop.height) if desktop.hands_record_screen else None)
     elif not desktop.asks:
         hands = PortalInput(desktop.bus_address)
     else:

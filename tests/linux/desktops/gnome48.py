@@ -41,7 +41,7 @@ class Gnome48(GnomeWayland):
     width, height = 1280, 800
     asks = "once"
     question = "gnome48"
-    pipewire = True
+    hands_record_screen = True
     binds_f9 = True  # with BindShortcuts, once the program names itself and "Add Keyboard Shortcuts" is answered
     shortcuts_question = "gnome48-shortcuts"
 

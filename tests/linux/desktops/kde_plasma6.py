@@ -22,7 +22,6 @@ class KdePlasma6(WaylandDesktop):
     width, height = 1280, 800
     asks = "once"
     question = "plasma6"
-    pipewire = True
     corner_inset = 12  # KWin 6.3 places a window a pixel off where it was asked to
     binds_f9 = True  # with BindShortcuts
 

@@ -26,9 +26,9 @@ class WaylandDesktop(Desktop):
     asks = None  # when it asks before remote control: None (never), "every start", or "once" (a restore token)
     question = None  # its remote-control question in portal_dialog.py
     binds_f9 = False  # whether its shortcut portal binds F9 for the program
-    # Whether its compositor wants a PipeWire daemon of the session's (KWin 6 offers its screencast
-    # protocol, which remote control goes through, only with one).
-    pipewire = False
+    # Whether the test's own hands also record the screen (GNOME 48: see compositor_input.MutterInput), and
+    # so whether the session runs a PipeWire daemon for the screen cast to stream through.
+    hands_record_screen = False
     corner_inset = 0  # pixels inwards from a corner where the test aims at a window there
 
     def start(self):
@@ -39,7 +39,7 @@ class WaylandDesktop(Desktop):
         self.env["XDG_CURRENT_DESKTOP"] = self.current_desktop
         self.socket = f"tavrel-{self.name}-{os.getpid()}"
         self.start_bus({"XDG_DESKTOP_PORTAL_DIR": portals, **self.extra_activation_env})
-        if self.pipewire:
+        if self.hands_record_screen:
             self.spawn("pipewire", ["pipewire"])
             wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), 20, "PipeWire")
         self.env.update(self.start_compositor())
