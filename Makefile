@@ -34,9 +34,20 @@ lint: build
 test-unit: build
 	ctest --preset linux -E '^linux\.'
 
-# The Linux program under Xvfb: in process with real input, and the real program end to end.
+# The Linux program under Xvfb: in process with real input, and the real program end to end; the real
+# desktops Debian 12 ships (Debian 13's have a stage of their own, test-debian13).
 test-linux: build
-	ctest --preset linux -R '^linux\.'
+	ctest --preset linux -R '^linux\.' -E '^linux\.debian13_'
+
+# The program built in the Debian 13 tree beside the host (made when missing, kept in /var/lib/tavrel,
+# outside every checkout), and its tests on Debian 13's desktops started headless from that tree.
+.PHONY: build-debian13 test-debian13
+build-debian13: build
+	@tools/install-deps.sh debian13
+	tools/debian13-build.sh
+
+test-debian13: build-debian13
+	ctest --preset linux -R '^linux\.debian13_'
 
 # Every unit test again under AddressSanitizer and UndefinedBehaviorSanitizer. The soaks (thirty days and
 # a week in virtual time) test nothing the plain run has not, and under the sanitizers alone they would
@@ -100,11 +111,12 @@ test-package: package
 	python3 tests/packaging/test_packages.py --deb-dir $(PACKAGE_DIR) --zip $(WIN_ZIP)
 
 # Figures: the 24-hour click run in virtual time, then the real programs against their baselines
-# (BENCH_RUNS runs of BENCH_SECONDS each; the defaults take about half an hour).
+# (BENCH_RUNS runs of BENCH_SECONDS each; the defaults take about half an hour), Debian 13's desktops
+# with the program built in the Debian 13 tree among them.
 BENCH_RUNS ?= 3
 BENCH_SECONDS ?= 60
 .PHONY: bench
-bench: build build-win
+bench: build build-win build-debian13
 	./build/linux/bench/tavrel_bench_sim
 	python3 bench/run_benchmarks.py --runs $(BENCH_RUNS) --seconds $(BENCH_SECONDS)
 

@@ -5,7 +5,9 @@ openbox; its presses land in xrecorder, timed by the X server), on each real Way
 with portals, KDE Plasma and GNOME, started headless on a private bus (tests/linux/desktops.py; its
 presses go through the desktop's remote-desktop portal into a native Wayland window, timed by the
 compositor), and on Sway (its presses go through the virtual pointer and the compositor into xrecorder
-on XWayland, timed by XWayland's own clock as it receives them). Every button event goes to the portal
+on XWayland, timed by XWayland's own clock as it receives them). Debian 13's GNOME 48, KDE Plasma 6.3,
+Sway 1.10 and labwc 0.8 run the same way from the Debian 13 tree (tools/debian13-tree.sh), with the
+program and the tools that run there as built in it (--debian13-build, build/debian13 by default). Every button event goes to the portal
 only after the last one was taken, so the grid must hold through a portal too. Where a portal's grid
 strays, the bus's log shows where: the grid of the presses as the program sent them to the portal, and
 as the portal passed them on to the desktop's backend, beside the grid the window got.
@@ -13,7 +15,8 @@ as the portal passed them on to the desktop's backend, beside the grid the windo
 Run with the system's Python (python3-dbus, python3-gi, python3-pyatspi):
     /usr/bin/python3 bench/portal_bench.py --tavrel build/linux/platform/linux/tavrel \\
         --xrecorder build/linux/tools/xrecorder/xrecorder --wlrecorder build/linux/tools/wlrecorder/wlrecorder \\
-        --wlpointer build/linux/tools/wlpointer/wlpointer [--seconds 60] [--runs 1] [--only CASE...]
+        --wlpointer build/linux/tools/wlpointer/wlpointer [--debian13-build DIR] [--seconds 60] [--runs 1]
+        [--only CASE...]
 Prints one line of figures per run and path, then one JSON object. Every process started here is ended
 by its id; nothing is asserted about time."""
 import argparse
@@ -69,9 +72,24 @@ def x11_run(args):
         recorder.stop()
 
 
+def debian13_tools(args):
+    """The program and the tools that run in the Debian 13 tree, as built there; the X recorder the host's."""
+    built = args.debian13_build
+    return dict(tavrel=os.path.join(built, "platform", "linux", "tavrel"), xrecorder=args.xrecorder,
+                wlrecorder=os.path.join(built, "tools", "wlrecorder", "wlrecorder"),
+                wlpointer=os.path.join(built, "tools", "wlpointer", "wlpointer"))
+
+
+def tools_for(kind, args):
+    if kind.startswith("debian13"):
+        return debian13_tools(args)
+    return dict(tavrel=args.tavrel, xrecorder=args.xrecorder, wlrecorder=args.wlrecorder, wlpointer=args.wlpointer)
+
+
 def portal_presses(kind):
     def measure(args, workdir):
-        tools = desktop_session.Tools(args.tavrel, args.xrecorder, args.wlrecorder)
+        found = tools_for(kind, args)
+        tools = desktop_session.Tools(found["tavrel"], found["xrecorder"], found["wlrecorder"])
         session = desktop_session.Session(workdir, kind, tools)
         try:
             session.start()
@@ -95,9 +113,15 @@ def portal_presses(kind):
     return measure
 
 
-def sway_presses(args, workdir):
-    tools = sway_session.Tools(args.tavrel, args.xrecorder, args.wlrecorder, args.wlpointer)
-    session = sway_session.Session(workdir, tools)
+def wlroots_presses(kind):
+    def measure(args, workdir):
+        return virtual_pointer_presses(args, workdir, kind)
+    return measure
+
+
+def virtual_pointer_presses(args, workdir, kind):
+    tools = sway_session.Tools(**tools_for(kind, args))
+    session = sway_session.Session(workdir, tools, kind=kind)
     try:
         session.start()
         session.configure(click_limit=1000000, minutes_limit=minutes(args.seconds))
@@ -116,6 +140,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for tool in ("tavrel", "xrecorder", "wlrecorder", "wlpointer"):
         parser.add_argument(f"--{tool}", required=True)
+    parser.add_argument("--debian13-build", default=os.path.join(ROOT, "build", "debian13"),
+                        help="the program and the tools as built in the Debian 13 tree")
     parser.add_argument("--only", nargs="*", help="run only the cases whose names contain one of these")
     parser.add_argument("--seconds", type=int, default=60, help="length of each run (60: a minute)")
     parser.add_argument("--runs", type=int, default=1)
@@ -128,7 +154,11 @@ def main():
     results = {}
     cases = (("X11 (XTest)", x11_presses), ("KDE portal (RemoteDesktop)", portal_presses("kde")),
              ("GNOME portal (RemoteDesktop)", portal_presses("gnome")),
-             ("Sway virtual pointer (wlroots)", sway_presses))
+             ("Sway virtual pointer (wlroots)", wlroots_presses("sway")),
+             ("GNOME 48 portal (RemoteDesktop, Debian 13)", portal_presses("debian13-gnome48")),
+             ("Plasma 6.3 portal (RemoteDesktop, Debian 13)", portal_presses("debian13-plasma6")),
+             ("Sway 1.10 virtual pointer (Debian 13)", wlroots_presses("debian13-sway")),
+             ("labwc 0.8 virtual pointer (Debian 13)", wlroots_presses("debian13-labwc")))
     cases = [(case, measure) for case, measure in cases if not args.only or any(o in case for o in args.only)]
     for run in range(args.runs):
         for case, measure in cases:

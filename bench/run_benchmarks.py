@@ -92,7 +92,11 @@ def main():
 
     for case in ("tavrel Very Fast", "xdotool click --repeat --delay 100", "GLib g_timeout_add(100)",
                  "wine64 Very Fast", "tavrel Very Fast, X11 (XTest)", "tavrel Very Fast, KDE portal (RemoteDesktop)",
-                 "tavrel Very Fast, GNOME portal (RemoteDesktop)", "tavrel Very Fast, Sway virtual pointer (wlroots)"):
+                 "tavrel Very Fast, GNOME portal (RemoteDesktop)", "tavrel Very Fast, Sway virtual pointer (wlroots)",
+                 "tavrel Very Fast, GNOME 48 portal (RemoteDesktop, Debian 13)",
+                 "tavrel Very Fast, Plasma 6.3 portal (RemoteDesktop, Debian 13)",
+                 "tavrel Very Fast, Sway 1.10 virtual pointer (Debian 13)",
+                 "tavrel Very Fast, labwc 0.8 virtual pointer (Debian 13)"):
         if case not in results or not results[case]:
             continue
         through_portal = "portal" in case or "virtual pointer" in case

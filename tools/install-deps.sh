@@ -8,7 +8,10 @@
 #          kwin_x11, xdg-desktop-portal-kde with the Qt 5 Wayland plugin it needs), GNOME (mutter,
 #          xdg-desktop-portal-gnome and -gtk, AT-SPI to answer its questions), the tiling i3, the portal
 #          frontend, Sway with XWayland, wtype (keys at the compositor) and xhost (the tests, as root,
-#          reach the X display of Sway's user), and Qt 6's Wayland plugin for the native recording window
+#          reach the X display of Sway's user), Qt 6's Wayland plugin for the native recording window,
+#          and Weston (a compositor with neither portal nor virtual pointer)
+#   debian13  debootstrap, which makes the Debian 13 tree that Debian 13's desktops run in
+#          (tools/debian13-tree.sh; the tree's own packages are listed in tools/debian13-packages.txt)
 #   fuzz   clang with libFuzzer and the sanitizer runtimes
 #   lint   clang-format and clang-tidy for make lint
 #   win    mingw-w64 for both architectures, and wine64 with a virtual display (tools/with-xvfb.sh) for the
@@ -21,11 +24,12 @@ set -euo pipefail
 declare -A groups=(
     [base]="cmake make g++ libgtest-dev"
     [linux]="qt6-base-dev libx11-dev libxtst-dev libwayland-dev pkg-config libglib2.0-dev xvfb openbox xdotool x11-utils fonts-wine imagemagick python3 dbus-daemon libglib2.0-bin python3-dbus python3-gi"
-    [desktops]="kwin-wayland kwin-x11 xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 mutter xdg-desktop-portal-gnome xdg-desktop-portal-gtk at-spi2-core python3-pyatspi gir1.2-atspi-2.0 qt6-wayland sway xwayland wtype x11-xserver-utils i3-wm"
+    [desktops]="kwin-wayland kwin-x11 xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 mutter xdg-desktop-portal-gnome xdg-desktop-portal-gtk at-spi2-core python3-pyatspi gir1.2-atspi-2.0 qt6-wayland sway xwayland wtype x11-xserver-utils i3-wm weston"
     [fuzz]="clang libclang-rt-14-dev"
     [lint]="clang-format clang-tidy"
     [valgrind]="valgrind"
     [win]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64 wine xvfb openbox x11-utils xdotool python3"
+    [debian13]="debootstrap"
     [package]="dpkg-dev desktop-file-utils rpm"
 )
 

@@ -10,7 +10,8 @@ stages=(
     "unit:test-unit"               # the program on the simulated toolkit, in virtual time
     "asan:test-asan"               # the same under AddressSanitizer and UBSan
     "fuzz:fuzz-smoke"              # the number reader and the formulas under libFuzzer
-    "linux:test-linux"             # the Linux program under Xvfb
+    "linux:test-linux"             # the Linux program under Xvfb, and on Debian 12's real desktops
+    "debian13:test-debian13"       # the program built in a Debian 13 tree, on Debian 13's real desktops
     "windows:test-win"             # both Windows builds, and the program under wine64
     "packages:test-package"        # the .deb, the .rpm and the Windows zip
 )

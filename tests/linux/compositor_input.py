@@ -2,8 +2,9 @@
 compositor, where a person's would come from, so that they reach native Wayland windows and XWayland
 alike and the compositor's shortcuts see them.
 
-KDE: a remote-desktop session of the test's own through the desktop portal (KDE grants it to a program
-outside a sandbox without asking). GNOME: Mutter's own remote-desktop D-Bus API. Either way one session
+KDE: a remote-desktop session of the test's own through the desktop portal (KDE 5.27 grants it to a
+program outside a sandbox without asking; Plasma 6 asks, and the test answers). GNOME: Mutter's own
+remote-desktop D-Bus API. Either way one session
 is kept for the whole test (short-lived sessions lose events on Mutter). Needs Debian's python3-dbus
 and python3-gi, so this runs under the system's Python.
 """
@@ -17,6 +18,7 @@ from xsession import TestFailure
 
 BTN_LEFT = 0x110
 KEY_F9 = 67  # evdev
+KEY_ESC = 1
 # Far enough to reach any corner from anywhere: the compositor keeps the pointer on the screen, so a
 # corner is a place that any pointer acceleration reaches exactly.
 FAR = 20000
@@ -25,11 +27,16 @@ CORNERS = {"top-left": (-FAR, -FAR), "top-right": (FAR, -FAR), "bottom-left": (-
 
 
 class CompositorInput:
+    inset = 0  # pixels from the corner inwards, where the desktop places windows a pixel off (KWin 6)
+
     def move_to_corner(self, corner):
         dx, dy = CORNERS[corner]
         self.motion(dx, dy)
         time.sleep(0.05)
         self.motion(dx, dy)  # once more: the first may be spent getting off another edge
+        if self.inset:
+            time.sleep(0.05)
+            self.motion(-self.inset if dx > 0 else self.inset, -self.inset if dy > 0 else self.inset)
 
     def tap(self, keycode, held_ms):
         self.key(keycode, True)
@@ -99,13 +106,36 @@ class PortalInput(CompositorInput):
 class MutterInput(CompositorInput):
     """Pointer and keyboard through Mutter's own remote-desktop API (GNOME)."""
 
-    def __init__(self, bus_address):
+    screen = None
+
+    def __init__(self, bus_address, screen_cast=None):
+        """screen_cast: the screen's (width, height) where the session must record it and place the pointer
+        at absolute points of it: GNOME Shell 48 headless gave a native Wayland window the pointer's enter
+        and buttons (the program's clicks too) only then; bare Mutter 48 did without."""
         self.bus = dbus.bus.BusConnection(bus_address)
         service = "org.gnome.Mutter.RemoteDesktop"
         desktop = dbus.Interface(self.bus.get_object(service, "/org/gnome/Mutter/RemoteDesktop"), service)
         self.path = str(desktop.CreateSession())
         self.session = dbus.Interface(self.bus.get_object(service, self.path), "org.gnome.Mutter.RemoteDesktop.Session")
+        if screen_cast:
+            session_id = self.bus.get_object(service, self.path).Get(
+                "org.gnome.Mutter.RemoteDesktop.Session", "SessionId", dbus_interface="org.freedesktop.DBus.Properties")
+            cast = "org.gnome.Mutter.ScreenCast"
+            casts = dbus.Interface(self.bus.get_object(cast, "/org/gnome/Mutter/ScreenCast"), cast)
+            recording = casts.CreateSession({"remote-desktop-session-id": session_id})
+            self.stream = dbus.Interface(self.bus.get_object(cast, recording), f"{cast}.Session").RecordMonitor("", {})
+            self.screen = screen_cast
         self.session.Start()
+
+    def move_to_corner(self, corner):
+        if not self.screen:
+            return super().move_to_corner(corner)
+        dx, dy = CORNERS[corner]
+        inset = max(self.inset, 2)
+        x = self.screen[0] - 1 - inset if dx > 0 else inset
+        y = self.screen[1] - 1 - inset if dy > 0 else inset
+        self.session.NotifyPointerMotionAbsolute(self.stream, dbus.Double(x), dbus.Double(y))
+        return None
 
     def motion(self, dx, dy):
         self.session.NotifyPointerMotionRelative(dbus.Double(dx), dbus.Double(dy))
@@ -124,5 +154,18 @@ class MutterInput(CompositorInput):
         self.bus.close()
 
 
-def for_desktop(desktop):
-    return PortalInput(desktop.bus_address) if desktop.name == "kde" else MutterInput(desktop.bus_address)
+def for_desktop(desktop, answer=None):
+    """The test's own hands on the desktop. Where the desktop asks before remote control (Plasma 6), the
+    question of the test's own session is answered by answer(), started before the session asks."""
+    if desktop.hands == "mutter":
+        hands = MutterInput(desktop.bus_address, (desktop.width, desktop.height) if desktop.hands_record_screen else None)
+    elif not desktop.asks:
+        hands = PortalInput(desktop.bus_address)
+    else:
+        answering = answer()
+        try:
+            hands = PortalInput(desktop.bus_address)
+        finally:
+            answering.wait(timeout=60)
+    hands.inset = desktop.corner_inset
+    return hands

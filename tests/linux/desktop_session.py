@@ -2,7 +2,7 @@
 started in a folder of its own (desktops.py), dbus-monitor on its bus (bus_log.py), the test's own input
 at the compositor (compositor_input.py), the recording windows, and the program, all ended in reverse
 order by their process ids. GNOME's questions are answered through its accessibility bus
-(gnome_dialog.py). Runs under the system's Python (python3-dbus, python3-gi, python3-pyatspi).
+(portal_dialog.py). Runs under the system's Python (python3-dbus, python3-gi, python3-pyatspi).
 """
 import os
 import subprocess
@@ -18,6 +18,9 @@ from xsession import (ACTION_LIST, BUTTON_LIST, CLICK_LIMIT_BOX, EXPANDED_CLIENT
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 IMPL_REMOTE_DESKTOP = "org.freedesktop.impl.portal.RemoteDesktop"
+APP_ID = "org.tavrel.Tavrel"
+PACKAGED_ENTRIES = [os.path.join(HERE, "..", "..", "packaging", "linux", name)
+                    for name in (f"{APP_ID}.desktop", "tavrel.desktop")]
 
 
 class Tools:
@@ -41,15 +44,13 @@ class Session:
             os.environ.update({k: self.desktop.env[k] for k in ("DISPLAY", "XAUTHORITY") if k in self.desktop.env})
             self.bus = bus_log.BusLog(self.desktop.bus_address, os.path.join(workdir, "bus.log"))
             self.closers.append(self.bus.stop)
-            self.hands = compositor_input.for_desktop(self.desktop)
+            self.hands = compositor_input.for_desktop(self.desktop, lambda: subprocess.Popen(
+                [sys.executable, os.path.join(HERE, "portal_dialog.py"), self.desktop.question or "", "share",
+                 "--timeout", "40"], env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
             self.closers.append(self.hands.close)
         except BaseException:
             self.stop()
             raise
-
-    @property
-    def kde(self):
-        return self.desktop.name == "kde"
 
     def x_recorder(self):
         """xrecorder on XWayland, in the bottom-right corner, where the pointer can be sent exactly."""
@@ -82,10 +83,11 @@ class Session:
         without portals, as on an X11 session inside this one (XWayland, XTest clicks, the key map).
         user_env: variables the user's session sets for every program."""
         env = dict(self.desktop.program_env(), **user_env)
+        install_desktop_entry(self.desktop, self.tools.tavrel)
         if not portals:
             env.pop("WAYLAND_DISPLAY", None)
-        self.tavrel = xsession.Tavrel(self.tools.tavrel, env=env, output=os.path.join(self.workdir, "tavrel.out"),
-                                      start_timeout=20)
+        self.tavrel = xsession.Tavrel(self.tools.tavrel, prefix=self.desktop.as_user([]), env=env,
+                                      output=os.path.join(self.workdir, "tavrel.out"), start_timeout=20)
         self.closers.append(self.tavrel.stop)
         if not portals:
             return self.tavrel
@@ -96,15 +98,14 @@ class Session:
         return self.tavrel
 
     def answer_questions(self, required=True, timeout=20):
-        """GNOME asks before every session: the question is answered "Share". Returns whether a question
-        came (KDE asks none)."""
-        if self.kde:
+        """A desktop that asks before remote control (GNOME at every start, GNOME 48 and Plasma 6 until a
+        restore token is kept) gets its question answered "Share". Returns whether a question came (KDE
+        5.27 asks none)."""
+        if not self.desktop.asks:
             return True
-        answered = subprocess.run([sys.executable, os.path.join(HERE, "gnome_dialog.py"), "share", "--timeout",
-                                   str(timeout)], env=self.desktop.env, timeout=timeout + 40,
-                                  capture_output=True).returncode == 0
+        answered = answer(self.desktop, self.desktop.question, "share", timeout)
         if required and not answered:
-            raise TestFailure("GNOME asked no remote-desktop question")
+            raise TestFailure(f"{self.desktop.name} asked no remote-control question")
         return answered
 
     def program_bus_name(self):
@@ -152,10 +153,15 @@ class Session:
                 pass
         raise TestFailure(f"F9 did not {'start' if running else 'stop'} the click run")
 
+    def f9_bound(self):
+        """Whether the desktop bound F9 for the program: it offers the shortcut, and the program did not
+        say that none is bound."""
+        return self.desktop.binds_f9 and "binds no key" not in self.stderr()
+
     def start_run(self):
-        """F9 the way this desktop offers it: KDE's shortcut at the compositor, XWayland's key map on GNOME
-        (GNOME 43 has no shortcut portal)."""
-        return self.tap_f9_until(running=True, key_map=not self.kde)
+        """F9 the way this desktop offers it: the desktop's shortcut at the compositor where F9 is bound,
+        else XWayland's key map (GNOME 43 has no shortcut portal)."""
+        return self.tap_f9_until(running=True, key_map=not self.f9_bound())
 
     def running(self):
         """A run is going: the program shows its indicator (a minimised window alone may be the user's)."""
@@ -174,6 +180,26 @@ class Session:
             except Exception as error:  # the rest must still be ended
                 print(f"note: while ending the session: {error!r}")
         self.desktop.stop()
+
+
+def install_desktop_entry(desktop, tavrel):
+    """The program's desktop entry, as its package installs it, in the desktop user's own applications
+    folder, its commands the program under test: a program outside a sandbox names itself to the portals
+    by the entry's name (GNOME 48 binds shortcuts only for an app id it finds an entry for)."""
+    folder = os.path.join(desktop.env["XDG_DATA_HOME"], "applications")
+    os.makedirs(folder, exist_ok=True)
+    packaged = next(path for path in PACKAGED_ENTRIES if os.path.exists(path))
+    with open(packaged) as source:
+        lines = [f"Exec={tavrel}{line.strip()[len('Exec=tavrel'):]}" if line.startswith("Exec=tavrel") else line.rstrip("\n")
+                 for line in source]
+    with open(os.path.join(folder, f"{APP_ID}.desktop"), "w") as entry:
+        entry.write("\n".join(lines) + "\n")
+
+
+def answer(desktop, question, reply, timeout=20):
+    """Answers one of the desktop's questions (portal_dialog.py) as a person would; whether it came."""
+    return subprocess.run([sys.executable, os.path.join(HERE, "portal_dialog.py"), question, reply, "--timeout",
+                           str(timeout)], env=desktop.env, timeout=timeout + 40, capture_output=True).returncode == 0
 
 
 def configure(tavrel, preset_keys=("End",), right=False, double=False, click_limit=None, minutes_limit="10"):

@@ -1,23 +1,25 @@
 #!/usr/bin/python3
-"""The real Tavrel program on the real Wayland desktops Debian 12 ships, headless: KDE Plasma 5.27
-(kwin_wayland, xdg-desktop-portal-kde) and GNOME 43 (mutter, xdg-desktop-portal-gnome), each started
-for each test on a private session bus (tests/linux/desktops.py) and ended by process id.
+"""The real Tavrel program on the real Wayland desktops with portals, headless: Debian 12's KDE Plasma 5.27
+(kwin_wayland, xdg-desktop-portal-kde) and GNOME 43 (mutter, xdg-desktop-portal-gnome), and Debian 13's
+GNOME 48 (gnome-shell) and KDE Plasma 6.3 from the Debian 13 tree, each started for each test on a
+private session bus (tests/linux/desktops/) and ended by process id. One table of rows runs on each; a
+row a desktop cannot show says so.
 
 The test's own input comes from the compositor (tests/linux/compositor_input.py), as a person's would.
 Two recording windows log what arrives: xrecorder on XWayland, and wlrecorder, a native Wayland program
 that only input through the compositor can reach. dbus-monitor logs what the program asked of the
 portal and what the portal passed on to the desktop's backend. GNOME's questions are answered through
-its accessibility bus (tests/linux/gnome_dialog.py). Runs under the system's Python (python3-dbus,
-python3-gi, python3-pyatspi). Usage: real_desktops.py --desktop kde|gnome --tavrel ... [TEST...]
+its accessibility bus (tests/linux/portal_dialog.py). Runs under the system's Python (python3-dbus,
+python3-gi, python3-pyatspi). Usage: real_desktops.py --desktop DESKTOP --tavrel ... [TEST...]
 """
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 import time
 
 import compositor_input
+import desktop_session
 import desktops
 import xsession
 from desktop_session import IMPL_REMOTE_DESKTOP, Session, Tools, settle
@@ -25,7 +27,7 @@ from xsession import check, wait_for
 
 BTN_RIGHT = 0x111
 
-ARGS = TOOLS = None
+ARGS = TOOLS = DESKTOP = None  # DESKTOP: the desktop's class, what it offers
 FIGURES = []
 
 
@@ -79,23 +81,116 @@ def double_click_pauses(events, what):
 
 
 def test_f9_throughTheDesktopsShortcut_whileANativeWindowHasTheFocus(workdir):
-    """KDE binds F9 and reports it while a native Wayland program has the keyboard; GNOME 43 has no
-    shortcut portal, and the program says so."""
+    """KDE binds F9 and reports it while a native Wayland program has the keyboard; so does GNOME 48 once
+    the program has named itself and the person has answered "Add Keyboard Shortcuts" (once: a second
+    start asks nothing, and on Plasma 6 opens nothing). GNOME 43 has no shortcut portal, and the program
+    says so."""
     session = Session(workdir, ARGS.desktop, TOOLS)
     try:
         session.start()
-        if not session.kde:
+        if not DESKTOP.binds_f9:
             said = session.stderr()
-            check("binds no key" in said, f"the program did not say that GNOME bound no key: {said!r}")
+            check("binds no key" in said, f"the program did not say that {ARGS.desktop} bound no key: {said!r}")
             return
+        shortcuts_asked = answer_shortcuts_question(session)
         native = session.wayland_recorder()
         wait_for(native.active, 10, "the native window to take the keyboard")
-        taps = session.tap_f9_until(running=True)
+        taps = tap_f9_at_the_compositor(session, running=True)
         check(native.active(), "the native window lost the keyboard when the run started")
         stop_taps = session.tap_f9_until(running=False)
-        check("binds no key" not in session.stderr(), "the program said KDE bound no key")
+        check("binds no key" not in session.stderr(), f"the program said {ARGS.desktop} bound no key")
         FIGURES.append(f"{ARGS.desktop}: F9 at the compositor with a native window focused: started after {taps} "
-                       f"tap(s), stopped after {stop_taps}; the native window saw {len(native.keys())} F9 event(s)")
+                       f"tap(s), stopped after {stop_taps}; the native window saw {len(native.keys())} F9 event(s)"
+                       + ("; the shortcut question came" if shortcuts_asked else ""))
+        if DESKTOP.asks == "once":
+            second_start_asksNothing(session)
+    finally:
+        session.stop()
+
+
+def tap_f9_at_the_compositor(session, running):
+    """F9 tapped at the compositor until the run starts or stops; says how the program answered when it
+    does not."""
+    try:
+        return session.tap_f9_until(running=running)
+    except xsession.TestFailure as failure:
+        said = session.stderr().strip().splitlines()
+        raise xsession.TestFailure(f"{failure}; the program said: {said}") from None
+
+
+def answer_shortcuts_question(session, reply="share", timeout=15):
+    """GNOME 48 asks before it binds a shortcut ("Add Keyboard Shortcuts"): answered as a person would.
+    Whether it came."""
+    question = getattr(DESKTOP, "shortcuts_question", None)
+    return bool(question) and desktop_session.answer(session.desktop, question, reply, timeout)
+
+
+def second_start_asksNothing(session):
+    """The program started again on the same desktop: no question (the restore token and the bound
+    shortcut are kept), nothing opened (Plasma's System Settings page after a BindShortcuts, which
+    headless says it cannot open), and F9 at the compositor toggles the run."""
+    opened_before = settings_opened(session)
+    session.tavrel.stop()
+    session.closers.remove(session.tavrel.stop)
+    restarted = time.time()
+    session.start(grant=False)
+    asked = session.answer_questions(required=False, timeout=8)
+    shortcuts_asked = answer_shortcuts_question(session, timeout=3)
+    wait_for(lambda: session.granted(restarted), 20, "the desktop to grant the session again")
+    binds = [c for c in session.bus.calls("BindShortcuts", "org.freedesktop.portal.GlobalShortcuts") if c.time > restarted]
+    opened = settings_opened(session) - opened_before
+    taps = tap_f9_at_the_compositor(session, running=True)
+    session.tap_f9_until(running=False)
+    FIGURES.append(f"{ARGS.desktop}: a second start: asked {'again' if asked else 'nothing'}, the shortcut question "
+                   f"{'again' if shortcuts_asked else 'not'}, {len(binds)} BindShortcuts, {opened} settings page(s) "
+                   f"opened, F9 started the run after {taps} tap(s)")
+    check(not asked, "the desktop asked about remote control again at the second start")
+    check(not shortcuts_asked, "the desktop asked about the shortcut again at the second start")
+    check(opened == 0, f"the second start opened the desktop's settings {opened} time(s) ({len(binds)} BindShortcuts)")
+
+
+def settings_opened(session):
+    """How often the desktop's portal backend tried to open its settings (Plasma's System Settings after a
+    BindShortcuts: headless it has nothing to open them with, and says so in the bus's log)."""
+    return sum(1 for line in session.desktop.log("dbus").splitlines() if "systemsettings://" in line)
+
+
+def test_question_answeredOnce_tokenKept_secondStartNotAsked(workdir):
+    """Where the desktop keeps the answer (a restore token), the question comes once: the token is kept
+    readable by the user only (0600 in a 0700 folder), and a second start of the program is asked
+    nothing and clicks through the desktop."""
+    if DESKTOP.asks != "once":
+        print(f"  ({ARGS.desktop}: remote-desktop version 1 gives no restore token: it asks "
+              f"{DESKTOP.asks or 'nothing'})")
+        return
+    session = Session(workdir, ARGS.desktop, TOOLS)
+    try:
+        session.start()
+        folder = os.path.join(session.desktop.env["XDG_STATE_HOME"], "tavrel")
+        token = os.path.join(folder, "remote-desktop-token")  # written beside, then renamed into place
+        wait_for(lambda: os.path.exists(token), 10, "the restore token")
+        tokens = [os.path.join(folder, name) for name in os.listdir(folder)]
+        modes = {path: oct(os.stat(path).st_mode & 0o777) for path in [folder, *tokens]}
+        check(os.stat(folder).st_mode & 0o777 == 0o700, f"the token's folder: {modes}")
+        check(all(os.stat(path).st_mode & 0o777 == 0o600 for path in tokens), f"the token: {modes}")
+        session.tavrel.stop()
+        session.closers.remove(session.tavrel.stop)
+        restarted = time.time()
+        session.start(grant=False)
+        asked = session.answer_questions(required=False, timeout=8)
+        wait_for(lambda: session.granted(restarted), 20, "the desktop to grant the session with the token")
+        session.configure(click_limit=10)
+        recorder = session.x_recorder()
+        session.point_at(recorder, "bottom-right")
+        before = len(recorder.events())
+        session.start_run()
+        settle(lambda: len(recorder.events()), 30)
+        through = [e for e in session.program_buttons(restarted) if e[1]]
+        FIGURES.append(f"{ARGS.desktop}: restore token {modes}; second start asked "
+                       f"{'again' if asked else 'nothing'}; {len(through)} presses through the portal")
+        check(not asked, "the second start was asked again")
+        check(len(xsession.presses(recorder.events()[before:], 1)) == 10, "the second start's run lost clicks")
+        check(len(through) == 10, f"{len(through)} of 10 presses went through the portal after the second start")
     finally:
         session.stop()
 
@@ -189,19 +284,23 @@ def test_portalFrontendKilledDuringDoubleClicks_noClickLostOrTwice_askedAgain(wo
     portal_killed_mid_run(workdir, "frontend", clicks=40, double=True)
 
 
+def start_and_cancel(session):
+    """The program started, and its remote-control question cancelled as a person would."""
+    session.start(grant=False)
+    check(desktop_session.answer(session.desktop, DESKTOP.question, "cancel"),
+          f"{ARGS.desktop} asked no question to cancel")
+
+
 def test_questionRefused_clicksAndF9GoTheX11Way(workdir):
-    """GNOME: the user presses "Cancel" (KDE 5.27 never asks an unsandboxed program: the stand-in portal
-    shows a refusal there). Clicks and F9 then work the X11 way: XWayland windows get the clicks, native
-    Wayland windows none."""
-    if ARGS.desktop == "kde":
-        print("  (KDE: no question to refuse; tests/linux/portal.py shows it with the stand-in)")
+    """GNOME and Plasma 6: the user presses "Cancel" (KDE 5.27 never asks an unsandboxed program: the
+    stand-in portal shows a refusal there). Clicks and F9 then work the X11 way: XWayland windows get the
+    clicks, native Wayland windows none."""
+    if not DESKTOP.asks:
+        print(f"  ({ARGS.desktop}: no question to refuse; tests/linux/portal.py shows it with the stand-in)")
         return
     session = Session(workdir, ARGS.desktop, TOOLS)
     try:
-        session.start(grant=False)
-        answered = subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), "gnome_dialog.py"),
-                                   "cancel"], env=session.desktop.env, timeout=60, capture_output=True)
-        check(answered.returncode == 0, "GNOME asked no question to refuse")
+        start_and_cancel(session)
         recorder = session.x_recorder()
         session.point_at(recorder, "bottom-right")
         before = len(recorder.events())
@@ -214,16 +313,41 @@ def test_questionRefused_clicksAndF9GoTheX11Way(workdir):
         session.stop()
 
 
+X11_WAY = "tavrel: the clicks go the X11 way and reach XWayland windows only: "
+
+
+def test_questionCancelled_theProgramSaysTheClicksGoTheX11Way(workdir):
+    """The person cancels the remote-control question: the program says, beyond its first line, that its
+    clicks go the X11 way and reach XWayland windows only, and why."""
+    if not DESKTOP.asks:
+        print(f"  ({ARGS.desktop}: no question to cancel; tests/linux/portal.py shows a refusal with the stand-in)")
+        return
+    session = Session(workdir, ARGS.desktop, TOOLS)
+    try:
+        start_and_cancel(session)
+        try:
+            wait_for(lambda: X11_WAY in session.stderr(), 5, "the program to say which way its clicks go")
+        except xsession.TestFailure:
+            pass
+        lines = session.stderr().strip().splitlines()
+        FIGURES.append(f"{ARGS.desktop}: the question cancelled, the program said {lines}")
+        check(any(line.startswith(X11_WAY) for line in lines[1:]),
+              f"no line says that the clicks go the X11 way after the question was cancelled: {lines}")
+    finally:
+        session.stop()
+
+
 def test_f9Held_togglesAtEveryPoll_tapsBetweenPollsNot(workdir):
-    """KDE: held down, the shortcut repeats Activated and sends one Deactivated at the release; the run
+    """Where the desktop binds F9 (KDE; GNOME 48): held down, the shortcut repeats Activated and sends one Deactivated at the release; the run
     toggles at every poll that sees the key down, as with the key map. A tap down and up between two
     polls is not seen."""
-    if ARGS.desktop != "kde":
-        print("  (GNOME 43 has no shortcut portal)")
+    if not DESKTOP.binds_f9:
+        print(f"  ({ARGS.desktop} has no shortcut portal)")
         return
     session = Session(workdir, ARGS.desktop, TOOLS)
     try:
         tavrel = session.start()
+        answer_shortcuts_question(session)
         native = session.wayland_recorder()
         wait_for(native.active, 10, "the native window to take the keyboard")
         spy = os.path.join(workdir, "states")
@@ -285,13 +409,14 @@ def test_permissionQuestion_namesTheMainWindowAsItsParent(workdir):
 
 
 def main():
-    global ARGS, TOOLS
+    global ARGS, TOOLS, DESKTOP
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--desktop", required=True, choices=sorted(desktops.WAYLAND))
     for tool in ("tavrel", "xrecorder", "wlrecorder"):
         parser.add_argument(f"--{tool}", required=True)
     parser.add_argument("tests", nargs="*", help="run only the tests whose names contain one of these")
     ARGS = parser.parse_args()
+    DESKTOP = desktops.WAYLAND[ARGS.desktop]
     TOOLS = Tools(ARGS.tavrel, ARGS.xrecorder, ARGS.wlrecorder)
     return xsession.run_tests(xsession.tests_of(globals()), FIGURES, f"tavrel-{ARGS.desktop}-", ARGS.tests,
                               needs_window_manager=False)

@@ -1,5 +1,5 @@
 """The real Tavrel program on a real wlroots compositor, as the Sway tests and the benchmark drive it:
-Sway headless (desktops.Sway: no input device, no portal, XWayland on, run as the tests' unprivileged
+Sway headless (desktops.Sway, or Debian 13's Sway110: no input device, no portal, XWayland on, run as the tests' unprivileged
 user), the test's own pointer at the compositor (tools/wlpointer, a virtual pointer like the program's),
 keys at the compositor through wtype (a virtual keyboard), the recording windows, and the program; all
 ended in reverse order by their process ids, the desktop last.
@@ -63,9 +63,9 @@ class WlPointer:
 class Session:
     """Sway with the program on it. `config` adds lines to Sway's configuration."""
 
-    def __init__(self, workdir, tools, config=()):
+    def __init__(self, workdir, tools, config=(), kind="sway"):
         self.workdir, self.tools = workdir, tools
-        self.desktop = desktops.Sway(workdir, config)
+        self.desktop = desktops.WLROOTS[kind](workdir, config)
         self.closers = []
         self.tavrel = None
         try:
@@ -104,7 +104,8 @@ class Session:
 
     def wayland_recorder(self):
         """wlrecorder, a native Wayland window: only input through the compositor reaches it."""
-        recorder = desktop_session.WaylandRecorder(self.tools.wlrecorder, self.desktop, self.workdir, False)
+        recorder = desktop_session.WaylandRecorder(self.tools.wlrecorder, self.desktop, self.workdir,
+                                                   getattr(self.desktop, "native_maximized", False))
         self.closers.append(recorder.stop)
         return recorder
 
@@ -151,7 +152,7 @@ class Session:
         key, which is lost; with one held, every key pressed later reaches it. It replaces XWayland's
         key map, so the program's settings are made before."""
         self.desktop.spawn("keyboard", ["wtype", "-s", "100000000"])
-        wait_for(lambda: '"keyboard"' in self.desktop.swaymsg("-t", "get_seats"), 10, "the held keyboard")
+        self.desktop.wait_for_keyboard()
 
     def tap_key(self, key="F9", held_ms=60):
         """A key pressed and released at the compositor, through a virtual keyboard (wtype)."""

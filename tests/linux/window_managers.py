@@ -287,9 +287,13 @@ def test_run_indicatorShowsOnTop_neverManagedNorFocused(workdir):
             if ARGS.wm not in desktops.WLROOTS:
                 check(above(indicator, corner.window), f"the indicator is below the window over the corner: "
                                                        f"{[hex(w) for w in stacking()]}")
-            check(window_id(indicator) not in managed_windows(),
-                  f"the window manager manages the indicator {hex(window_id(indicator))} as an ordinary window (a "
-                  f"taskbar entry, tiled): {[hex(w) for w in managed_windows()]}")
+            if DESKTOP.lists_managed_windows:
+                check(window_id(indicator) not in managed_windows(),
+                      f"the window manager manages the indicator {hex(window_id(indicator))} as an ordinary window "
+                      f"(a taskbar entry, tiled): {[hex(w) for w in managed_windows()]}")
+            else:
+                print(f"note: {ARGS.wm} says nowhere which windows it manages (wlroots' list for XWayland names, "
+                      "now and then, a window it leaves alone)")
             FIGURES.append(f"{ARGS.wm}: the indicator at {shown}, managed: "
                            f"{window_id(indicator) in managed_windows()}, the focus on the window over the corner: "
                            f"{has_focus(corner.window)}")
@@ -309,7 +313,7 @@ def test_run_aNativeWindowKeepsTheKeyboard(workdir):
     """On Sway the user may type in a native Wayland program while the run clicks: the indicator's showing
     takes the keyboard from it no more than from an X one (wlroots has a rule that hands the keyboard to
     some of the XWayland windows it leaves alone, as they map)."""
-    if ARGS.wm not in desktops.WLROOTS:
+    if not hasattr(DESKTOP, "swaymsg"):
         # On an X server there is no native Wayland window; on KDE and GNOME the indicator's X focus is
         # checked (test_run_indicatorShowsOnTop_...), as those compositors give an override-redirect
         # window no keyboard.
@@ -441,6 +445,45 @@ def test_restoreRightAfterTheStart_theStopButtonWorks(workdir):
     FIGURES.append(f"{ARGS.wm}: the Stop button on a window restored right after the start: refused in "
                    f"{refused} of {rounds} rounds")
     check(refused == 0, f"the Stop button did nothing in {refused} of {rounds} rounds")
+
+
+def test_veryFastStartedWithTheMouse_goesOnWhereTheWindowStaysInView(workdir):
+    """Where the window manager keeps the main window in view during a run (i3, Sway), a person picks
+    "Very Fast", clicks Start and leaves the pointer where it is: the run's own clicks must not press its
+    own Stop. Once the pointer leaves the window the clicks go on into the other program; a person's Stop
+    click during the run ends it, and no click of the run's own starts it again."""
+    if DESKTOP.minimises:
+        print(f"note: {ARGS.wm} minimises the main window during a run: its Stop is out of the run's reach")
+        return
+    with Scene(workdir) as scene:
+        pick(scene.tavrel, xsession.PRESET_LIST, "End", "Return")
+        scene.activate(scene.main)
+        click_on(scene.main, START_BUTTON)
+        # The run's first tick comes 100 ms after the start: where its click lands on Stop the run may be
+        # over before the indicator is seen (the Start button itself works: test_startAndStop_withTheButton).
+        time.sleep(1.5)  # fifteen of the run's ticks with the pointer resting on Stop
+        went_on = scene.running()
+        before = len(scene.recorder.events())
+        if went_on:
+            point_into(scene.recorder)
+            time.sleep(1.0)
+        into_other = len(scene.recorder.events()) - before
+        stopped_by_hand = undone = None
+        if went_on:
+            click_on(scene.main, START_BUTTON)  # the person's Stop, during the run
+            wait_for(lambda: not scene.running(), 3, "the person's Stop click to end the run")
+            stopped_by_hand = True
+            time.sleep(1.5)  # the pointer rests on Start now
+            undone = scene.running()
+        FIGURES.append(f"{ARGS.wm}: Very Fast started with the mouse, the pointer left on Stop: the run "
+                       + (f"went on; {into_other} button events into the other program once the pointer left; "
+                          f"the person's Stop {'was undone' if undone else 'held'}" if went_on else
+                          "ended by its own click on Stop"))
+        check(went_on, "no run going 1.5 s after Start was clicked: the run's own click pressed its Stop")
+        check(into_other >= 4, f"only {into_other} button events reached the other program once the pointer left")
+        check(stopped_by_hand and not undone, "a click of the run's own started the run again after the person's Stop")
+        if scene.running():
+            scene.tap_f9_until(running=False)
 
 
 def test_closeBoxDuringRun_endsTheProgram(workdir):
