@@ -34,10 +34,9 @@ bool portalHasRemoteDesktop(const QDBusConnection& bus) {
     return bus.call(get, QDBus::Block, portalAnswerMs).type() == QDBusMessage::ReplyMessage;
 }
 
-// Names the program to the portals before anything else asks them; where they cannot take the name the
-// program goes on nameless, as before there was a registry.
-void nameTheProgram(const QDBusConnection& bus) {
-    const portal::RegistryAnswer answer = portal::registerAppId(bus, portalAnswerMs);
+// Where the portals cannot take the program's name it goes on nameless, as before there was a registry;
+// the user learns why a desktop may then bind no key.
+void tellNameRefused(const portal::RegistryAnswer& answer) {
     if (answer.registration == portal::Registration::Refused) {
         std::fprintf(stderr,
                      "tavrel: the desktop portals did not take the app id %s (%s); some desktops bind no key "
@@ -53,9 +52,10 @@ std::unique_ptr<toolkit::Desktop> chosenDesktop(QtPlatform& platform) {
         return nullptr;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        nameTheProgram(bus);
-    }
+    // The program names itself before anything else asks the portals.
+    const portal::RegistryAnswer named = bus.isConnected()
+                                             ? portal::registerAppId(bus, portalAnswerMs)
+                                             : portal::RegistryAnswer{portal::Registration::Missing, {}};
     const bool portals = bus.isConnected() && portalHasRemoteDesktop(bus);
     std::unique_ptr<WaylandConnection> compositor = WaylandConnection::open(compositorAnswerMs);
     if (compositor && compositor->virtualPointerManager() != nullptr && !portals) {
@@ -76,6 +76,7 @@ std::unique_ptr<toolkit::Desktop> chosenDesktop(QtPlatform& platform) {
     }
     std::fputs("tavrel: desktop services: XDG desktop portals (RemoteDesktop clicks, GlobalShortcuts F9)\n",
                stderr);
+    tellNameRefused(named);
     return std::make_unique<PortalDesktop>(platform.x11Desktop(), bus, RestoreTokenStore::fromEnvironment(),
                                            [&platform] { return platform.portalWindowName(); });
 }

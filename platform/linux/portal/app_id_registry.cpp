@@ -2,8 +2,8 @@
 
 #include "platform/linux/portal/portal_bus.h"
 
-#include <QDBusError>
 #include <QDBusMessage>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace tavrel::linuxqt::portal {
@@ -18,17 +18,22 @@ RegistryAnswer registerAppId(const QDBusConnection& bus, int timeoutMs) {
     if (reply.type() == QDBusMessage::ReplyMessage) {
         return {Registration::Named, {}};
     }
-    switch (QDBusError(reply).type()) {
-    case QDBusError::ServiceUnknown:
-    case QDBusError::UnknownInterface:
-    case QDBusError::UnknownMethod:
-    case QDBusError::UnknownObject:
-    case QDBusError::NoReply:
-    case QDBusError::Timeout:
+    // No portal on the bus (not started for this), or one without a registry: the program stays nameless
+    // without a word. Any other error is the portal's refusal of the name.
+    static const QStringList missing{
+        QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+        QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
+        QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+        QStringLiteral("org.freedesktop.DBus.Error.Timeout"),
+        QStringLiteral("org.freedesktop.DBus.Error.TimedOut"),
+    };
+    if (missing.contains(reply.errorName())) {
         return {Registration::Missing, {}};
-    default:
-        return {Registration::Refused, reply.errorMessage()};
     }
+    return {Registration::Refused, reply.errorMessage()};
 }
 
 } // namespace tavrel::linuxqt::portal
