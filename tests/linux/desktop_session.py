@@ -83,6 +83,7 @@ class Session:
         without portals, as on an X11 session inside this one (XWayland, XTest clicks, the key map).
         user_env: variables the user's session sets for every program."""
         env = dict(self.desktop.program_env(), **user_env)
+        self.shortcuts_asked = False
         install_desktop_entry(self.desktop, self.tools.tavrel)
         if not portals:
             env.pop("WAYLAND_DISPLAY", None)
@@ -95,7 +96,14 @@ class Session:
         if grant:
             self.answer_questions()
             wait_for(self.granted, 20, "the desktop to grant the remote-desktop session")
+            self.shortcuts_asked = self.answer_shortcuts_question()
         return self.tavrel
+
+    def answer_shortcuts_question(self, timeout=15):
+        """A desktop that asks before it binds a shortcut (GNOME 48: "Add Keyboard Shortcuts") gets its
+        question answered "Add", as a person would, so that F9 is bound. Whether it came."""
+        question = getattr(self.desktop, "shortcuts_question", None)
+        return bool(question) and answer(self.desktop, question, "share", timeout)
 
     def answer_questions(self, required=True, timeout=20):
         """A desktop that asks before remote control (GNOME at every start, GNOME 48 and Plasma 6 until a
@@ -216,6 +224,11 @@ def configure(tavrel, preset_keys=("End",), right=False, double=False, click_lim
     if click_limit is not None:
         tavrel.type_into(TIME_LIMIT_BOX, minutes_limit)  # selects "Stop after"
         tavrel.type_into(CLICK_LIMIT_BOX, str(click_limit))
+    # The hand leaves the window, as a person's does. XTest moves XWayland's pointer, not the compositor's:
+    # left on the window, it would stay there in XWayland's eyes wherever the compositor's pointer goes
+    # next, and a run clicks nothing while its own window is under the pointer.
+    width, height = (int(n) for n in xsession.x("xdotool", "getdisplaygeometry", timeout=10).split())
+    xsession.x("xdotool", "mousemove", str(width - 1), str(height - 1), timeout=10)
 
 
 class WaylandRecorder(xsession.Process):

@@ -92,7 +92,7 @@ def test_f9_throughTheDesktopsShortcut_whileANativeWindowHasTheFocus(workdir):
             said = session.stderr()
             check("binds no key" in said, f"the program did not say that {ARGS.desktop} bound no key: {said!r}")
             return
-        shortcuts_asked = answer_shortcuts_question(session)
+        shortcuts_asked = session.shortcuts_asked
         native = session.wayland_recorder()
         wait_for(native.active, 10, "the native window to take the keyboard")
         taps = tap_f9_at_the_compositor(session, running=True)
@@ -118,13 +118,6 @@ def tap_f9_at_the_compositor(session, running):
         raise xsession.TestFailure(f"{failure}; the program said: {said}") from None
 
 
-def answer_shortcuts_question(session, reply="share", timeout=15):
-    """GNOME 48 asks before it binds a shortcut ("Add Keyboard Shortcuts"): answered as a person would.
-    Whether it came."""
-    question = getattr(DESKTOP, "shortcuts_question", None)
-    return bool(question) and desktop_session.answer(session.desktop, question, reply, timeout)
-
-
 def second_start_asksNothing(session):
     """The program started again on the same desktop: no question (the restore token and the bound
     shortcut are kept), nothing opened (Plasma's System Settings page after a BindShortcuts, which
@@ -135,7 +128,7 @@ def second_start_asksNothing(session):
     restarted = time.time()
     session.start(grant=False)
     asked = session.answer_questions(required=False, timeout=8)
-    shortcuts_asked = answer_shortcuts_question(session, timeout=3)
+    shortcuts_asked = session.answer_shortcuts_question(timeout=3)
     wait_for(lambda: session.granted(restarted), 20, "the desktop to grant the session again")
     binds = [c for c in session.bus.calls("BindShortcuts", "org.freedesktop.portal.GlobalShortcuts") if c.time > restarted]
     opened = settings_opened(session) - opened_before
@@ -347,7 +340,6 @@ def test_f9Held_togglesAtEveryPoll_tapsBetweenPollsNot(workdir):
     session = Session(workdir, ARGS.desktop, TOOLS)
     try:
         tavrel = session.start()
-        answer_shortcuts_question(session)
         native = session.wayland_recorder()
         wait_for(native.active, 10, "the native window to take the keyboard")
         spy = os.path.join(workdir, "states")

@@ -2,20 +2,25 @@
 
 #include "platform/linux/portal/portal_bus.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QStringList>
 #include <QVariantMap>
 
 namespace tavrel::linuxqt::portal {
 
-RegistryAnswer registerAppId(const QDBusConnection& bus, int timeoutMs) {
+namespace {
+
+QDBusMessage registerCall() {
     QDBusMessage call = QDBusMessage::createMethodCall(service, objectPath,
                                                        QStringLiteral("org.freedesktop.host.portal.Registry"),
                                                        QStringLiteral("Register"));
     call << appId << QVariantMap{};
-    call.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage) {
+    return call;
+}
+
+RegistryAnswer answerOf(const QDBusError& error) {
+    if (!error.isValid()) {
         return {Registration::Named, {}};
     }
     // No portal on the bus (not started for this), or one without a registry: the program stays nameless
@@ -30,10 +35,28 @@ RegistryAnswer registerAppId(const QDBusConnection& bus, int timeoutMs) {
         QStringLiteral("org.freedesktop.DBus.Error.Timeout"),
         QStringLiteral("org.freedesktop.DBus.Error.TimedOut"),
     };
-    if (missing.contains(reply.errorName())) {
+    if (missing.contains(error.name())) {
         return {Registration::Missing, {}};
     }
-    return {Registration::Refused, reply.errorMessage()};
+    return {Registration::Refused, error.message()};
+}
+
+} // namespace
+
+RegistryAnswer registerAppId(const QDBusConnection& bus, int timeoutMs) {
+    QDBusMessage call = registerCall();
+    call.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    return answerOf(reply.type() == QDBusMessage::ErrorMessage ? QDBusError(reply) : QDBusError());
+}
+
+std::unique_ptr<QDBusPendingCallWatcher> registerAppIdAgain(const QDBusConnection& bus,
+                                                            std::function<void(RegistryAnswer)> answer) {
+    auto watcher = std::make_unique<QDBusPendingCallWatcher>(bus.asyncCall(registerCall()));
+    QObject::connect(
+        watcher.get(), &QDBusPendingCallWatcher::finished, watcher.get(),
+        [answer = std::move(answer)](QDBusPendingCallWatcher* done) { answer(answerOf(done->error())); });
+    return watcher;
 }
 
 } // namespace tavrel::linuxqt::portal

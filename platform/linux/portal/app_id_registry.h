@@ -4,7 +4,11 @@
 // must be that of its installed desktop entry. GNOME binds shortcuts only for a named program, and the
 // permissions a desktop keeps are kept under the name.
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace tavrel::linuxqt::portal {
 
@@ -25,5 +29,10 @@ struct RegistryAnswer {
 // Names the program; waits for the running portal's answer up to `timeoutMs`. A portal that is not
 // running is not started for it.
 RegistryAnswer registerAppId(const QDBusConnection& bus, int timeoutMs);
+
+// Names the program to a portal started anew (the name lives in the portal's process), starting it when
+// needed; the answer comes from the event loop, and is lost with the returned watcher.
+std::unique_ptr<QDBusPendingCallWatcher> registerAppIdAgain(const QDBusConnection& bus,
+                                                            std::function<void(RegistryAnswer)> answer);
 
 } // namespace tavrel::linuxqt::portal

@@ -1,5 +1,6 @@
 #include "platform/linux/portal/portal_desktop.h"
 
+#include "platform/linux/portal/app_id_registry.h"
 #include "platform/linux/portal/portal_bus.h"
 
 #include <cstdio>
@@ -23,7 +24,7 @@ constexpr int maxAsksAgain = 5;
 PortalDesktop::PortalDesktop(X11Desktop& x11, const QDBusConnection& bus,
                              std::optional<RestoreTokenStore> tokens,
                              RemoteDesktopClicker::ParentWindow parent)
-    : ClicksElsewhereDesktop(x11),
+    : ClicksElsewhereDesktop(x11), bus_(bus),
       // Every name's change of owner, picked here: the bus has no rule for "any name under this one" that
       // Qt's own name watcher offers on every version.
       namesLeaving_(bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -59,8 +60,20 @@ void PortalDesktop::portalLeft(const QString& name) {
         stderr,
         "tavrel: %s left the session bus; the clicks go the X11 way until the desktop answers again\n",
         qPrintable(name));
-    clicker_.askAgain();
-    shortcut_.askAgain();
+    if (name != portal::service) {
+        clicker_.askAgain();
+        shortcut_.askAgain();
+        return;
+    }
+    // The program's name went with the portal's process: a portal started anew knows the program by no
+    // name, and would not take its restore token nor its bound shortcut. It is named again first; the
+    // clicks go the X11 way meanwhile.
+    clicker_.end();
+    shortcut_.end();
+    naming_ = portal::registerAppIdAgain(bus_, [this](const portal::RegistryAnswer&) {
+        clicker_.askAgain();
+        shortcut_.askAgain();
+    });
 }
 
 void PortalDesktop::button(toolkit::ButtonEvent event) {

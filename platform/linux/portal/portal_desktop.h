@@ -13,6 +13,9 @@
 #include "platform/linux/portal/dbus_signal_relay.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
+
+#include <memory>
 
 namespace tavrel::linuxqt {
 
@@ -29,10 +32,12 @@ public:
 private:
     void portalLeft(const QString& name);
 
+    QDBusConnection bus_;
     DBusSignalRelay namesLeaving_;
     RemoteDesktopClicker clicker_;
     GlobalShortcutKey shortcut_;
     int asksLeft_;
+    std::unique_ptr<QDBusPendingCallWatcher> naming_; // the name given again to a portal started anew
 };
 
 } // namespace tavrel::linuxqt

@@ -38,7 +38,11 @@ void RemoteDesktopClicker::ask() {
         [this](PortalSession::Ending ending) {
             switch (ending) {
             case PortalSession::Ending::Closed:
-                sayClicksGoTheX11Way("the desktop ended the remote control");
+                // Closed before it was granted: the desktop's way of saying no (GNOME 48's cancelled
+                // question).
+                sayClicksGoTheX11Way(state_ == State::Asking
+                                         ? "the desktop closed the remote control before granting it"
+                                         : "the desktop ended the remote control");
                 end();
                 break;
             case PortalSession::Ending::Failed:
