@@ -29,6 +29,13 @@ print_report() {
 }
 
 began=$SECONDS
+# The Debian 13 tree takes minutes to make on a fresh machine, most of them spent downloading: it is made in
+# the background while the first stages run, and the debian13 stage waits for it (one maker at a time, under
+# the tree's lock). A failure here is the stage's to report: its own attempt says why.
+mkdir -p build
+if tools/install-deps.sh debian13 >build/debian13-tree.log 2>&1; then
+    tools/debian13-tree.sh ensure >>build/debian13-tree.log 2>&1 &
+fi
 for entry in "${stages[@]}"; do
     name=${entry%%:*}
     target=${entry#*:}
