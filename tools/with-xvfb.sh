@@ -19,37 +19,54 @@ finish() {
 trap finish EXIT
 trap 'exit 130' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$workdir/display" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; echo "with-xvfb: Xvfb did not start" >&2; exit 2; }
-    sleep 0.05
-done
-display=":$(head -n 1 "$workdir/display")"
-[[ "$display" != ":" ]] || { echo "with-xvfb: Xvfb gave no display number" >&2; exit 2; }
-export DISPLAY="$display"
-# Says to the tests that this display is private to them (a test that needs one starts no other).
-export TAVREL_TEST_DISPLAY="$display"
+# An X server and its window manager, started together; false (both ended, their logs kept) when openbox
+# does not take the display. The tests rely on the window manager (activation, minimising, the frame):
+# without it they would fail in confusing ways.
+start_display() {
+    : >"$workdir/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [[ -s "$workdir/display" ]] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; echo "with-xvfb: Xvfb did not start" >&2; exit 2; }
+        sleep 0.05
+    done
+    display=":$(head -n 1 "$workdir/display")"
+    [[ "$display" != ":" ]] || { echo "with-xvfb: Xvfb gave no display number" >&2; exit 2; }
+    export DISPLAY="$display"
+    # Says to the tests that this display is private to them (a test that needs one starts no other).
+    export TAVREL_TEST_DISPLAY="$display"
 
-openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
-openbox_pid=$!
-# The tests rely on the window manager (activation, minimising, the frame): without it they would fail in
-# confusing ways, so a window manager that is not up after 30 s (a very busy machine) ends the run here.
+    openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+    openbox_pid=$!
+    # A window manager that is not up after 30 s (a very busy machine) ends the run here.
+    for _ in $(seq 600); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            return 0
+        fi
+        kill -0 "$openbox_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    cat "$workdir/openbox.log" "$workdir/xvfb.log" >&2
+    echo "with-xvfb: openbox did not take the display $display" >&2
+    kill "$openbox_pid" 2>/dev/null && wait "$openbox_pid" 2>/dev/null || true
+    kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    openbox_pid=""
+    xvfb_pid=""
+    return 1
+}
+
+# Once in a long while openbox cannot open the display the server just announced (seen once in a whole
+# make test, at the first test of a stage): a new server is tried, twice more at most.
 wm_up=""
-for _ in $(seq 600); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+for attempt in 1 2 3; do
+    if start_display; then
         wm_up=1
         break
     fi
-    kill -0 "$openbox_pid" 2>/dev/null || break
-    sleep 0.05
+    echo "with-xvfb: trying a new display ($attempt of 3 failed)" >&2
 done
-if [[ -z "$wm_up" ]]; then
-    cat "$workdir/openbox.log" >&2
-    echo "with-xvfb: openbox did not take the display $display" >&2
-    exit 2
-fi
+[[ -n "$wm_up" ]] || exit 2
 
 # openbox announces itself before it handles the first map requests, and a window mapped in between now
 # and then never shows: a window of our own shows first, tried again until one does.
