@@ -190,6 +190,10 @@ class Portal(dbus.service.Object):
     def create_session(self, interface, kind, options, sender):
         self.offered(interface)
         self.record(interface, "CreateSession", sender, options)
+        if interface == REMOTE_DESKTOP and self.answer == "fail":
+            # The remote control fails before any question, as KDE's backend does without KWin's remote
+            # control parts ("zkde_screencast_unstable_v1 does not seem to be available").
+            return self.request(sender, options, 5, OTHER, {})
         handle = self.new_session(sender, options, kind)
         return self.request(sender, options, 5, SUCCESS, {"session_handle": handle})
 
@@ -330,7 +334,7 @@ class Control(dbus.service.Object):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--log", required=True)
-    parser.add_argument("--answer", choices=("grant", "grant-token", "refuse"), default="grant-token")
+    parser.add_argument("--answer", choices=("grant", "grant-token", "refuse", "fail"), default="grant-token")
     parser.add_argument("--answer-ms", type=int, default=150, help="how long the user takes to answer")
     parser.add_argument("--no-shortcuts", action="store_true", help="a desktop without GlobalShortcuts")
     parser.add_argument("--object-path-handles", action="store_true", help="session handles as object paths")

@@ -59,6 +59,10 @@ class Setup:
 
     def stderr_of(self, tavrel):
         tavrel.stop()
+        return self.said_so_far(tavrel)
+
+    @staticmethod
+    def said_so_far(tavrel):
         with open(tavrel.output.name) as out:
             return out.read()
 
@@ -114,11 +118,15 @@ def test_normalRun_clicksThroughThePortalOnceASecond_tokenSavedPrivately(workdir
 
 
 def test_refusedOrMissing_clicksAndF9GoTheX11Way(workdir):
-    """The desktop says no; there is no portal at all. Either way the program says which way its clicks go
-    and why."""
+    """The desktop says no; its remote control fails (a stand-in's: no real desktop here fails honestly, the
+    one seen failing was a KDE without KWin's remote-control parts); there is no portal at all. Each way the
+    program says which way its clicks go and why."""
     x11_way = "tavrel: the clicks go the X11 way and reach XWayland windows only: "
     cases = [("refused", ("--answer", "refuse"), True, False,
               ["tavrel: desktop services: XDG desktop portals", x11_way + "the remote control was refused"]),
+             ("failing", ("--answer", "fail"), True, False,
+              ["tavrel: desktop services: XDG desktop portals",
+               x11_way + "the desktop's remote control failed (CreateSession answered 2, 4 times)"]),
              ("no portal", (), False, False,
               ["tavrel: desktop services: X11 (XTest clicks, F9 from the key map)\n",
                x11_way + "no desktop portal with remote control answers"])]
@@ -126,7 +134,7 @@ def test_refusedOrMissing_clicksAndF9GoTheX11Way(workdir):
         case_dir = tempfile.mkdtemp(dir=workdir)
         setup = Setup(case_dir, *options, portal=portal)
         try:
-            tavrel = setup.start()
+            tavrel = setup.start(wait_for_portal=name != "failing")  # a failing portal asks nothing
             setup.recorder.point_into()
             tavrel.tap_f9_until(running=True)  # the X key map
             wait_for(lambda: presses(setup.recorder.events(), 1) or (setup.portal and setup.portal.button_events()),
@@ -139,6 +147,9 @@ def test_refusedOrMissing_clicksAndF9GoTheX11Way(workdir):
                 check(portal_clicks and not x11, f"{name}: {len(portal_clicks)} portal clicks, {len(x11)} X11 ones")
             else:
                 check(x11 and not portal_clicks, f"{name}: {len(x11)} X11 clicks, {len(portal_clicks)} portal ones")
+            # A failing portal is asked again three times, a second apart, before the program says so.
+            wait_for(lambda: all(line in setup.said_so_far(tavrel) for line in lines), 10,
+                     f"{name}: the program to say {lines}")
             said = setup.stderr_of(tavrel)
             for line in lines:
                 check(said.count(line) == 1, f"{name}: the program did not say {line!r} once: {said!r}")
