@@ -236,16 +236,20 @@ class Scene:
         """F9 starts a run and the window is restored from the taskbar straight away, as a person who
         changes their mind does: the restore reaches the window manager while the program pauses after
         the toggle."""
+        # A tap between two polls goes unseen and is tapped again; one seen but slow to show its indicator
+        # on a busy machine must not be tapped again (that would stop the run it started), hence the wait
+        # as long as tap_f9_until's.
         for _ in range(10):
             self.tap_f9()
             DESKTOP.activate(self.main)
             try:
-                wait_for(self.running, 0.7, "the run")
+                wait_for(self.running, 1.5, "the run")
                 break
             except TestFailure:
                 pass
         else:
-            raise TestFailure("F9 did not start the click run")
+            raise TestFailure(f"F9 did not start the click run, as its indicator shows (the main window: "
+                              f"{wm_state(self.main)[0]})")
         wait_for(lambda: not iconic(self.main) and viewable(self.main), 5, "the main window restored")
         # A restore that reached the window manager before the program's minimise was undone by it: the
         # person clicks the taskbar once more.
