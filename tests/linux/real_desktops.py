@@ -360,8 +360,12 @@ def test_f9Held_togglesAtEveryPoll_tapsBetweenPollsNot(workdir):
         tapped = state_changes(spy) - held
         FIGURES.append(f"{ARGS.desktop}: F9 held 1 s at the compositor: {held} toggles; five 10 ms taps: {tapped}")
         check(3 <= held <= 11, f"F9 held for a second made {held} toggles")
-        # A poll may, rarely, fall between the two signals and rightly see the key down.
-        check(tapped <= 1, f"five taps released at once made {tapped} toggles")
+        # A poll falls between a tap's two signals, and rightly sees the key down, with the chance of the
+        # signals' gap over the poll period: about one tap in eight here (gaps of 9 to 19 ms on GNOME 48's
+        # bus), so now and then two of the five toggle (once in a fresh make test on GNOME 48). A program
+        # toggling at each Activated toggles at all five; four or more come from polls by chance about once
+        # in a thousand runs.
+        check(tapped <= 3, f"five taps released at once made {tapped} toggles, as if every Activated toggled")
         if session.running():
             session.tap_f9_until(running=False)
     finally:
