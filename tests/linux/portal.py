@@ -136,11 +136,20 @@ def test_refusedOrMissing_clicksAndF9GoTheX11Way(workdir):
         try:
             tavrel = setup.start(wait_for_portal=name != "failing")  # a failing portal asks nothing
             setup.recorder.point_into()
-            tavrel.tap_f9_until(running=True)  # the X key map
+
+            def toggle_until(running):
+                # The desktop's shortcut where the desktop holds it (a refusal of the remote control leaves
+                # the shortcut bound), else the X key map.
+                if setup.portal and setup.portal.shortcut_bound():
+                    ps.tap_shortcut_until(tavrel, setup.portal, running=running)
+                else:
+                    tavrel.tap_f9_until(running=running)
+
+            toggle_until(True)
             wait_for(lambda: presses(setup.recorder.events(), 1) or (setup.portal and setup.portal.button_events()),
                      3, f"{name}: the first click")
             time.sleep(1.2)
-            tavrel.tap_f9_until(running=False)
+            toggle_until(False)
             x11 = presses(setup.recorder.events(), 1)
             portal_clicks = ps.portal_presses(setup.portal.button_events(), ps.BTN_LEFT) if setup.portal else []
             if clicks_through_portal:

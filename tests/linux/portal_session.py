@@ -86,7 +86,9 @@ class FakePortal(Process):
         return any(e["kind"] == "response" and "devices" in e["results"] for e in self.entries())
 
     def shortcut_bound(self):
-        return any(e["kind"] == "response" and "shortcuts" in e["results"] for e in self.entries())
+        """A bind answered with the shortcut (a ListShortcuts answers with the list, empty or not)."""
+        return any(e["kind"] == "response" and e["response"] == 0 and e["results"].get("shortcuts")
+                   for e in self.entries())
 
     def button_events(self, since=0.0):
         """[(button, pressed, ms)] of every NotifyPointerButton."""

@@ -297,9 +297,9 @@ def test_questionRefused_clicksAndF9GoTheX11Way(workdir):
         recorder = session.x_recorder()
         session.point_at(recorder, "bottom-right")
         before = len(recorder.events())
-        session.tap_f9_until(running=True, key_map=True)
+        session.start_run()  # the desktop's shortcut stays bound: the refusal was of the remote control
         wait_for(lambda: len(recorder.events()) - before >= 4, 15, "two clicks the X11 way")
-        session.tap_f9_until(running=False, key_map=True)
+        session.tap_f9_until(running=False, key_map=not session.f9_bound())
         check(not session.program_buttons(), "the program sent clicks to the portal after the refusal")
         check(not session.granted(), "the session was granted")
     finally:
@@ -366,6 +366,44 @@ def test_f9Held_togglesAtEveryPoll_tapsBetweenPollsNot(workdir):
         # toggling at each Activated toggles at all five; four or more come from polls by chance about once
         # in a thousand runs.
         check(tapped <= 3, f"five taps released at once made {tapped} toggles, as if every Activated toggled")
+        if session.running():
+            session.tap_f9_until(running=False)
+    finally:
+        session.stop()
+
+
+def test_f9Tapped_whileAnXWaylandWindowHasTheFocus_oneTapOneToggle(workdir):
+    """F9 at the compositor while a window of XWayland has the keyboard, as when the user's target is an X11
+    program: the desktop's shortcut reports the tap, and GNOME 48 lets the key through to XWayland as well,
+    whose key map shows it down a poll later. Each tap toggles once, never twice (a run started and
+    stopped again before its first click)."""
+    if not DESKTOP.binds_f9:
+        print(f"  ({ARGS.desktop} has no shortcut portal)")
+        return
+    taps = 8
+    session = Session(workdir, ARGS.desktop, TOOLS)
+    try:
+        tavrel = session.start()
+        recorder = session.x_recorder()
+        session.point_at(recorder, "bottom-right")  # the click gives the X window the keyboard
+        session.configure(preset_keys=("Home",))  # Very Slow: no click of the run's within the test
+        session.point_at(recorder, "bottom-right")
+        spy = os.path.join(workdir, "states")
+        watcher = xsession.Process(["stdbuf", "-oL", "xprop", "-spy", "-id", tavrel.main, "WM_STATE"], output=spy)
+        per_tap = []
+        try:
+            time.sleep(0.5)
+            for _ in range(taps):
+                before = state_changes(spy)
+                session.hands.tap(compositor_input.KEY_F9, 100)  # as long as the poll period: seen once
+                time.sleep(1.0)
+                per_tap.append(state_changes(spy) - before)
+        finally:
+            watcher.stop()
+        FIGURES.append(f"{ARGS.desktop}: F9 tapped {taps} times with an XWayland window focused: toggles per tap "
+                       f"{per_tap}")
+        check(max(per_tap) <= 1, f"a tap toggled twice: {per_tap}")
+        check(sum(per_tap) >= taps // 2, f"the taps toggled {sum(per_tap)} times of {taps}")
         if session.running():
             session.tap_f9_until(running=False)
     finally:

@@ -94,6 +94,7 @@ void GlobalShortcutKey::ask() {
                     signalled(signal, signal.member() == QStringLiteral("Activated"));
                 });
             if (holdsOurs(results)) {
+                bound_ = true;
                 return;
             }
             bindUnlessBound();
@@ -122,6 +123,7 @@ void GlobalShortcutKey::bindUnlessBound() {
     // every BindShortcuts: the desktop is asked first, and only a shortcut it lacks is bound.
     session_.request("ListShortcuts", "list", {}, {}, [this](unsigned response, const QVariantMap& results) {
         if (response == portal::responseSuccess && holdsOurs(results)) {
+            bound_ = true;
             return;
         }
         bind();
@@ -139,7 +141,11 @@ void GlobalShortcutKey::bind() {
 void GlobalShortcutKey::bound(const QVariantMap& results, const char* otherwise) {
     // The results are read whatever the response: GNOME 48 answers the user's Add with an error while
     // its results hold the shortcut it bound.
-    if (holdsOurs(results) || toldUnbound_) {
+    if (holdsOurs(results)) {
+        bound_ = true;
+        return;
+    }
+    if (toldUnbound_) {
         return;
     }
     // Said once: F9 then works only the way it does on X11.
@@ -176,6 +182,7 @@ void GlobalShortcutKey::signalled(const QDBusMessage& signal, bool activated) {
 
 void GlobalShortcutKey::end() {
     live_ = false;
+    bound_ = false;
     keySignals_.reset();
     state_.reset();
 }

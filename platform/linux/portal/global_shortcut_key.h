@@ -22,6 +22,8 @@ public:
     void begin();
     // Whether the key is down at this poll.
     bool poll();
+    // Whether the desktop holds the shortcut for this session: its signals are then the key.
+    bool bound() const { return live_ && bound_; }
     // The session is over: the key is up from now on.
     void end();
     // Asks the desktop for a new session, the last one being lost with a portal that went.
@@ -38,6 +40,7 @@ private:
     PortalSession session_;
     ShortcutKeyState state_;
     bool live_ = false;
+    bool bound_ = false;
     bool toldUnbound_ = false;
     int triesLeft_ = 0;
     unsigned round_ = 0; // which begin() a pause before asking again belongs to
