@@ -2,10 +2,10 @@
 // The desktop services of a Wayland session: clicks through the remote-desktop portal and F9 through
 // the global-shortcuts portal, asked for at start-up without waiting. Until the desktop grants them,
 // and when it refuses, lacks them or closes the session, every call goes the X11 way; until the desktop
-// holds the shortcut, the F9 key map of X11 is read as well, so F9 also works wherever it worked before. When the portal or the desktop's
-// portal backend leaves the bus, the sessions are lost with it (a backend started again knows none of
-// them, and the frontend goes on answering for it): the clicks go the X11 way from the next event and
-// the desktop is asked again.
+// holds the shortcut, the F9 key map of X11 is read as well, so F9 also works wherever it worked
+// before. When the portal or the desktop's portal backend leaves the bus, the sessions are lost with it
+// (a backend started again knows none of them, and the frontend goes on answering for it): the clicks
+// go the X11 way from the next event and the desktop is asked again.
 #include "platform/linux/portal/global_shortcut_key.h"
 #include "platform/linux/portal/remote_desktop_clicker.h"
 #include "platform/linux/x11/clicks_elsewhere_desktop.h"
