@@ -138,12 +138,23 @@ def test_refusedOrMissing_clicksAndF9GoTheX11Way(workdir):
             setup.recorder.point_into()
 
             def toggle_until(running):
-                # The desktop's shortcut where the desktop holds it (a refusal of the remote control leaves
-                # the shortcut bound), else the X key map.
-                if setup.portal and setup.portal.shortcut_bound():
-                    ps.tap_shortcut_until(tavrel, setup.portal, running=running)
-                else:
-                    tavrel.tap_f9_until(running=running)
+                # Each tap through the desktop's shortcut where the desktop holds it by then (a refusal of the
+                # remote control leaves the shortcut bound, and the bind may be answered between two taps),
+                # else into the X key map.
+                wanted = tavrel.running_clicks if running else tavrel.idle
+                for _ in range(10):
+                    if wanted():
+                        return
+                    if setup.portal and setup.portal.shortcut_bound():
+                        setup.portal.control("Hold", 60)
+                    else:
+                        xsession.x("xdotool", "keydown", "F9", "sleep", "0.06", "keyup", "F9")
+                    try:
+                        wait_for(wanted, 0.6, "the toggle")
+                        return
+                    except xsession.TestFailure:
+                        pass
+                raise xsession.TestFailure(f"{name}: F9 did not {'start' if running else 'stop'} the click run")
 
             toggle_until(True)
             wait_for(lambda: presses(setup.recorder.events(), 1) or (setup.portal and setup.portal.button_events()),
