@@ -1,5 +1,6 @@
-// The parts of the portal desktop that need no bus: the shortcut's key state as the poll reads it, and
-// the restore token's file.
+// The parts of the portal desktop that need no bus: the shortcut's key state as the poll reads it, the
+// key map's F9 once the shortcut is no longer the key, and the restore token's file.
+#include "platform/linux/portal/key_map_hand_over.h"
 #include "platform/linux/portal/restore_token_store.h"
 #include "platform/linux/portal/shortcut_key_state.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace tavrel::linuxqt {
 namespace {
@@ -40,6 +42,53 @@ TEST(ShortcutKeyState, onceReleasesCome_heldIsDownAtEveryPoll_tapBetweenPollsIsN
     key.activated();
     key.reset(); // the session ended while the key was down
     EXPECT_FALSE(key.poll());
+}
+
+// Each poll in turn: whether the shortcut was the key at it, whether the key map showed F9 down, and
+// whether the key map's F9 counted as down.
+struct KeyMapPoll {
+    bool shortcutIsTheKey;
+    bool keyMapDown;
+    bool counts;
+};
+
+TEST(KeyMapHandOver, keyDownWhenTheShortcutStopsBeingTheKey_countsOnlyOnceSeenUp) {
+    const struct {
+        const char* name;
+        std::vector<KeyMapPoll> polls;
+    } cases[] = {
+        {"never a shortcut: down at every poll, as on X11",
+         {{false, true, true}, {false, true, true}, {false, false, false}}},
+        {"held over from the shortcut, then released and pressed again",
+         {{true, true, false},
+          {false, true, false},
+          {false, true, false},
+          {false, false, false},
+          {false, true, true},
+          {false, true, true}}},
+        {"up at the hand-over, pressed after it",
+         {{true, false, false}, {false, false, false}, {false, true, true}}},
+        {"seen up once, then the shortcut is the key again and the key map holds F9 again",
+         {{true, true, false},
+          {false, false, false},
+          {true, true, false},
+          {false, true, false},
+          {false, false, false},
+          {false, true, true}}},
+    };
+    for (const auto& c : cases) {
+        KeyMapHandOver keyMap;
+        for (std::size_t i = 0; i < c.polls.size(); ++i) {
+            const KeyMapPoll& poll = c.polls[i];
+            bool counted = false;
+            if (poll.shortcutIsTheKey) {
+                keyMap.shortcutIsTheKey(); // the key map is not read at such a poll
+            } else {
+                counted = keyMap.counts(poll.keyMapDown);
+            }
+            EXPECT_EQ(counted, poll.counts) << c.name << ", poll " << i;
+        }
+    }
 }
 
 class RestoreTokenFile : public ::testing::Test {

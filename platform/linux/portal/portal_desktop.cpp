@@ -85,15 +85,20 @@ void PortalDesktop::button(toolkit::ButtonEvent event) {
 }
 
 std::int16_t PortalDesktop::GetAsyncKeyState(int virtualKey) {
-    if (virtualKey == VK_F9 && shortcut_.bound()) {
+    if (virtualKey != VK_F9) {
+        return x11().GetAsyncKeyState(virtualKey);
+    }
+    constexpr auto down = static_cast<std::int16_t>(0x8000);
+    if (shortcut_.bound()) {
         // The desktop's shortcut alone: GNOME 48 lets the press through to an X11 or XWayland window
         // with the keyboard as well, where the key map shows it down a poll later than the shortcut's
         // signals do, and one tap would start a run and stop it again.
-        return shortcut_.poll() ? static_cast<std::int16_t>(0x8000) : std::int16_t{0};
+        keyMap_.shortcutIsTheKey();
+        return shortcut_.poll() ? down : std::int16_t{0};
     }
-    const bool shortcutDown = virtualKey == VK_F9 && shortcut_.poll();
-    const std::int16_t keyMap = x11().GetAsyncKeyState(virtualKey);
-    return shortcutDown ? static_cast<std::int16_t>(0x8000) : keyMap;
+    const bool shortcutDown = shortcut_.poll();
+    const bool keyMapDown = keyMap_.counts(x11().GetAsyncKeyState(virtualKey) != 0);
+    return shortcutDown || keyMapDown ? down : std::int16_t{0};
 }
 
 } // namespace tavrel::linuxqt
