@@ -413,6 +413,50 @@ def test_f9Tapped_whileAnXWaylandWindowHasTheFocus_oneTapOneToggle(workdir):
         session.stop()
 
 
+def test_f9DownInXWaylandsKeyMap_whenThePortalGoes_theRunGoesOn(workdir):
+    """GNOME 48 passes the shortcut's F9 to an XWayland window with the keyboard as well, and XWayland may
+    keep the key down in its map long after the release, until its keyboard focus changes. The program
+    reads the key map again while the portal is away: a run started with F9 stopped itself when the
+    portal's frontend went (1 run in 20 on a busy machine). Here the key map holds F9 down for certain
+    (XTest) while the shortcut is the key, and the frontend is killed: the run must go on, and the
+    release must not toggle either."""
+    if not DESKTOP.binds_f9:
+        print(f"  ({ARGS.desktop} has no shortcut portal)")
+        return
+    session = Session(workdir, ARGS.desktop, TOOLS)
+    try:
+        tavrel = session.start()
+        recorder = session.x_recorder()
+        session.configure(preset_keys=("Home",))  # Very Slow: the run's clicks play no part
+        session.point_at(recorder, "bottom-right")
+        session.start_run()
+        spy = os.path.join(workdir, "states")
+        watcher = xsession.Process(["stdbuf", "-oL", "xprop", "-spy", "-id", tavrel.main, "WM_STATE"], output=spy)
+        try:
+            time.sleep(0.5)
+            before = state_changes(spy)
+            xsession.x("xdotool", "keydown", "F9")
+            try:
+                time.sleep(0.5)
+                killed_at = time.time()
+                session.desktop.kill_portal("frontend")
+                wait_for(lambda: session.granted(killed_at), 20, "the remote control granted again")
+                time.sleep(1.5)  # the shortcut bound again meanwhile
+            finally:
+                xsession.x("xdotool", "keyup", "F9")
+            time.sleep(0.5)
+            toggles = state_changes(spy) - before
+        finally:
+            watcher.stop()
+        FIGURES.append(f"{ARGS.desktop}: F9 down in XWayland's key map while the portal's frontend went and came "
+                       f"back: {toggles} toggles")
+        check(toggles == 0 and session.running(), f"the run toggled {toggles} times, running: {session.running()}")
+        # F9 is not tapped again here: Plasma's test hands go through the portal that was killed, and GNOME
+        # 48's backend goes on sending the shortcut for the session of the frontend that went.
+    finally:
+        session.stop()
+
+
 def test_sessionAsksQtForWayland_theWindowsStayOnXWayland(workdir):
     """Wayland sessions often set QT_QPA_PLATFORM=wayland for every program. Tavrel's windows must stay
     on XWayland all the same, where they can keep their place on top and minimise, and where the X
