@@ -221,29 +221,17 @@ def test_restoreToken_passedBackNextStart_badOrUnknownTokenMeansOneQuestion(work
         setup.stop()
 
 
-def wm_state_changes(spy_log):
-    with open(spy_log) as log:
-        states = [line.split(":")[-1].strip() for line in log if "window state" in line]
-    return sum(1 for a, b in zip(states, states[1:]) if a != b)
-
-
-def watch_main_window(tavrel, workdir, name):
-    """xprop -spy writes each change of the main window's state as it happens: one per toggle."""
-    out = os.path.join(workdir, name)
-    return xsession.Process(["xprop", "-spy", "-id", tavrel.main, "WM_STATE"], output=out), out
-
-
 def test_shortcut_neverReleased_aPressCountsOnce(workdir):
     """A desktop that has not yet sent a release: one press counts once, however long it stays down."""
     setup = Setup(workdir, "--answer", "grant")
     try:
         tavrel = setup.start()
-        spy, spy_log = watch_main_window(tavrel, workdir, "spy-unreleased")
+        spy, spy_log = xsession.watch_main_window(tavrel, workdir, "spy-unreleased")
         setup.portal.control("Press")
         time.sleep(1.5)
         spy.stop()
-        check(wm_state_changes(spy_log) == 1 and tavrel.running_clicks(),
-              f"a press never released made {wm_state_changes(spy_log)} toggles")
+        check(xsession.state_changes(spy_log) == 1 and tavrel.running_clicks(),
+              f"a press never released made {xsession.state_changes(spy_log)} toggles")
         setup.portal.control("Release")
         ps.tap_shortcut_until(tavrel, setup.portal, running=False)
     finally:

@@ -31,13 +31,6 @@ ARGS = TOOLS = DESKTOP = None  # DESKTOP: the desktop's class, what it offers
 FIGURES = []
 
 
-def state_changes(spy_log):
-    """How often the main window's state changed, in the log of xprop -spy."""
-    with open(spy_log) as log:
-        states = [line.split(":")[-1].strip() for line in log if "window state" in line]
-    return sum(1 for a, b in zip(states, states[1:]) if a != b)
-
-
 def out_of_order(events):
     """How many events break the press, release, press, ... alternation."""
     return sum(1 for i, (_, pressed) in enumerate(events) if pressed != (i % 2 == 0))
@@ -342,22 +335,21 @@ def test_f9Held_togglesAtEveryPoll_tapsBetweenPollsNot(workdir):
         tavrel = session.start()
         native = session.wayland_recorder()
         wait_for(native.active, 10, "the native window to take the keyboard")
-        spy = os.path.join(workdir, "states")
-        watcher = xsession.Process(["stdbuf", "-oL", "xprop", "-spy", "-id", tavrel.main, "WM_STATE"], output=spy)
+        watcher, spy = xsession.watch_main_window(tavrel, workdir, "states")
         try:
             time.sleep(0.5)
             session.hands.key(compositor_input.KEY_F9, True)
             time.sleep(1.0)
             session.hands.key(compositor_input.KEY_F9, False)
             time.sleep(1.0)
-            held = state_changes(spy)
+            held = xsession.state_changes(spy)
             for _ in range(5):  # down and up again within 10 ms
                 session.hands.tap(compositor_input.KEY_F9, 10)
                 time.sleep(0.25)
             time.sleep(0.5)
         finally:
             watcher.stop()
-        tapped = state_changes(spy) - held
+        tapped = xsession.state_changes(spy) - held
         FIGURES.append(f"{ARGS.desktop}: F9 held 1 s at the compositor: {held} toggles; five 10 ms taps: {tapped}")
         check(3 <= held <= 11, f"F9 held for a second made {held} toggles")
         # A poll falls between a tap's two signals, and rightly sees the key down, with the chance of the
@@ -388,18 +380,17 @@ def test_f9Tapped_whileAnXWaylandWindowHasTheFocus_oneTapOneToggle(workdir):
         session.point_at(recorder, "bottom-right")  # the click gives the X window the keyboard
         session.configure(preset_keys=("Home",))  # Very Slow: no click of the run's within the test
         session.point_at(recorder, "bottom-right")
-        spy = os.path.join(workdir, "states")
-        watcher = xsession.Process(["stdbuf", "-oL", "xprop", "-spy", "-id", tavrel.main, "WM_STATE"], output=spy)
+        watcher, spy = xsession.watch_main_window(tavrel, workdir, "states")
         per_tap = []
         try:
             time.sleep(0.5)
             for _ in range(taps):
-                before = state_changes(spy)
+                before = xsession.state_changes(spy)
                 # Half the poll period: one poll sees it down (a tap as long as the period, 100 to 109 ms
                 # between the signals on GNOME 48's bus, is rightly seen by two now and then).
                 session.hands.tap(compositor_input.KEY_F9, 50)
                 time.sleep(1.0)
-                per_tap.append(state_changes(spy) - before)
+                per_tap.append(xsession.state_changes(spy) - before)
         finally:
             watcher.stop()
         FIGURES.append(f"{ARGS.desktop}: F9 tapped {taps} times with an XWayland window focused: toggles per tap "
@@ -430,11 +421,10 @@ def test_f9DownInXWaylandsKeyMap_whenThePortalGoes_theRunGoesOn(workdir):
         session.configure(preset_keys=("Home",))  # Very Slow: the run's clicks play no part
         session.point_at(recorder, "bottom-right")
         session.start_run()
-        spy = os.path.join(workdir, "states")
-        watcher = xsession.Process(["stdbuf", "-oL", "xprop", "-spy", "-id", tavrel.main, "WM_STATE"], output=spy)
+        watcher, spy = xsession.watch_main_window(tavrel, workdir, "states")
         try:
             time.sleep(0.5)
-            before = state_changes(spy)
+            before = xsession.state_changes(spy)
             xsession.x("xdotool", "keydown", "F9")
             try:
                 time.sleep(0.5)
@@ -445,7 +435,7 @@ def test_f9DownInXWaylandsKeyMap_whenThePortalGoes_theRunGoesOn(workdir):
             finally:
                 xsession.x("xdotool", "keyup", "F9")
             time.sleep(0.5)
-            toggles = state_changes(spy) - before
+            toggles = xsession.state_changes(spy) - before
         finally:
             watcher.stop()
         FIGURES.append(f"{ARGS.desktop}: F9 down in XWayland's key map while the portal's frontend went and came "

@@ -95,6 +95,21 @@ class Process:
             self.output.close()
 
 
+
+def watch_main_window(tavrel, workdir, name):
+    """xprop -spy writes each change of the main window's state as it happens, line by line: one per
+    toggle. Returns the watching process and its log."""
+    out = os.path.join(workdir, name)
+    return Process(["stdbuf", "-oL", "xprop", "-spy", "-id", tavrel.main, "WM_STATE"], output=out), out
+
+
+def state_changes(spy_log):
+    """How often the main window's state changed, in the log of watch_main_window."""
+    with open(spy_log) as log:
+        states = [line.split(":")[-1].strip() for line in log if "window state" in line]
+    return sum(1 for a, b in zip(states, states[1:]) if a != b)
+
+
 class Recorder(Process):
     def __init__(self, xrecorder, workdir, geometry="400x300+700+150", env=None):
         self.log = os.path.join(workdir, "buttons.log")
