@@ -1,7 +1,7 @@
 #include "platform/linux/portal/portal_button_sender.h"
 
+#include "platform/linux/names/evdev_button.h"
 #include "platform/linux/portal/portal_bus.h"
-#include "platform/linux/x11/linux_button_code.h"
 
 #include <QDBusError>
 #include <QDBusMessage>
