@@ -4,7 +4,6 @@
 #include <QDBusMetaType>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace tavrel::linuxqt {
@@ -52,16 +51,22 @@ QVariant wantedShortcuts() {
     return QVariant::fromValue(shortcuts);
 }
 
-// Whether an answer's list of shortcuts holds ours (CreateSession's on desktops that bind there,
-// BindShortcuts' elsewhere).
-bool holdsOurs(const QVariantMap& results) {
+// The trigger of ours in an answer's list of shortcuts (CreateSession's on desktops that bind there,
+// ListShortcuts' and BindShortcuts' elsewhere): nothing when it is not listed, empty when it is listed
+// with no key. A desktop that lists it without describing its trigger is taken at its word that it
+// holds the shortcut as asked, under F9.
+std::optional<QString> triggerOfOurs(const QVariantMap& results) {
     const QVariant value = results.value(QStringLiteral("shortcuts"));
     if (!value.canConvert<QDBusArgument>()) {
-        return false;
+        return std::nullopt;
     }
-    const auto shortcuts = qdbus_cast<QList<Shortcut>>(value.value<QDBusArgument>());
-    return std::any_of(shortcuts.begin(), shortcuts.end(),
-                       [](const Shortcut& s) { return s.id == shortcutId; });
+    for (const Shortcut& shortcut : qdbus_cast<QList<Shortcut>>(value.value<QDBusArgument>())) {
+        if (shortcut.id == shortcutId) {
+            const QVariant trigger = shortcut.properties.value(QStringLiteral("trigger_description"));
+            return trigger.isValid() ? trigger.toString().trimmed() : QStringLiteral("F9");
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -70,6 +75,12 @@ GlobalShortcutKey::GlobalShortcutKey(QDBusConnection bus)
     : bus_(bus), session_(std::move(bus), portal::globalShortcuts, "shortcut") {
     qDBusRegisterMetaType<Shortcut>();
     qDBusRegisterMetaType<QList<Shortcut>>();
+}
+
+bool GlobalShortcutKey::isF9Trigger(const QString& trigger) {
+    // The key is the last part; modifiers before it do not change which key the key map shows down.
+    const QString key = trigger.section(QLatin1Char('+'), -1).trimmed();
+    return key.compare(QStringLiteral("F9"), Qt::CaseInsensitive) == 0;
 }
 
 void GlobalShortcutKey::begin() {
@@ -93,14 +104,10 @@ void GlobalShortcutKey::ask() {
                 [this](const QDBusMessage& signal) {
                     signalled(signal, signal.member() == QStringLiteral("Activated"));
                 });
-            if (holdsOurs(results)) {
-                bound_ = true;
-                return;
-            }
-            bindUnlessBound();
+            listUnlessHeld(results);
         },
         [this](PortalSession::Ending ending) {
-            end();
+            lost();
             if (ending == PortalSession::Ending::Failed && triesLeft_ > 0) {
                 --triesLeft_;
                 session_.close();
@@ -112,18 +119,23 @@ void GlobalShortcutKey::ask() {
                 return;
             }
             if (ending != PortalSession::Ending::Closed) {
-                bound({}, ending == PortalSession::Ending::Missing ? "it has no global-shortcuts portal"
-                                                                   : "it refused the shortcut");
+                answered({}, ending == PortalSession::Ending::Missing ? "it has no global-shortcuts portal"
+                                                                      : "it refused the shortcut");
             }
         });
 }
 
-void GlobalShortcutKey::bindUnlessBound() {
+void GlobalShortcutKey::listUnlessHeld(const QVariantMap& results) {
+    if (const std::optional<QString> trigger = triggerOfOurs(results)) {
+        held(*trigger);
+        return;
+    }
     // Desktops remember the shortcuts a program had bound, and Plasma 6 opens its shortcut settings at
     // every BindShortcuts: the desktop is asked first, and only a shortcut it lacks is bound.
-    session_.request("ListShortcuts", "list", {}, {}, [this](unsigned response, const QVariantMap& results) {
-        if (response == portal::responseSuccess && holdsOurs(results)) {
-            bound_ = true;
+    session_.request("ListShortcuts", "list", {}, {}, [this](unsigned response, const QVariantMap& listed) {
+        if (const std::optional<QString> trigger =
+                response == portal::responseSuccess ? triggerOfOurs(listed) : std::nullopt) {
+            held(*trigger);
             return;
         }
         bind();
@@ -133,28 +145,46 @@ void GlobalShortcutKey::bindUnlessBound() {
 void GlobalShortcutKey::bind() {
     session_.request("BindShortcuts", "bind", {wantedShortcuts(), QString()}, {},
                      [this](unsigned response, const QVariantMap& results) {
-                         bound(results, response == portal::responseSuccess ? "it bound no shortcut"
-                                                                            : "it refused the shortcut");
+                         answered(results, response == portal::responseSuccess ? "it bound no shortcut"
+                                                                               : "it refused the shortcut");
                      });
 }
 
-void GlobalShortcutKey::bound(const QVariantMap& results, const char* otherwise) {
+void GlobalShortcutKey::answered(const QVariantMap& results, const char* otherwise) {
     // The results are read whatever the response: GNOME 48 answers the user's Add with an error while
     // its results hold the shortcut it bound.
-    if (holdsOurs(results)) {
-        bound_ = true;
+    if (const std::optional<QString> trigger = triggerOfOurs(results)) {
+        held(*trigger);
         return;
     }
-    if (toldUnbound_) {
-        return;
+    say(QStringLiteral("tavrel: the desktop binds no key to start and stop the clicks (%1); F9 works while a "
+                       "window of X11 or XWayland has the keyboard focus")
+            .arg(QLatin1String(otherwise)));
+}
+
+void GlobalShortcutKey::held(const QString& trigger) {
+    trigger_ = trigger;
+    if (trigger.isEmpty()) {
+        say(QStringLiteral(
+            "tavrel: the desktop holds the shortcut to start and stop the clicks with no key (F9 "
+            "is taken, or was cleared in its settings); F9 works while a window of X11 or "
+            "XWayland has the keyboard focus"));
+    } else if (!isF9Trigger(trigger)) {
+        say(QStringLiteral(
+                "tavrel: the desktop gave the shortcut to start and stop the clicks the key %1, not "
+                "F9; %1 starts and stops them anywhere, F9 while a window of X11 or XWayland has "
+                "the keyboard focus")
+                .arg(trigger));
+    } else {
+        said_.clear(); // F9 as asked: a later change is said again
     }
-    // Said once: F9 then works only the way it does on X11.
-    toldUnbound_ = true;
-    std::fprintf(
-        stderr,
-        "tavrel: the desktop binds no key to start and stop the clicks (%s); F9 works while a window "
-        "of X11 or XWayland has the keyboard focus\n",
-        otherwise);
+}
+
+void GlobalShortcutKey::say(const QString& notice) {
+    if (notice != said_) {
+        said_ = notice;
+        std::fprintf(stderr, "%s\n", qPrintable(notice));
+    }
 }
 
 bool GlobalShortcutKey::poll() {
@@ -180,17 +210,17 @@ void GlobalShortcutKey::signalled(const QDBusMessage& signal, bool activated) {
     }
 }
 
-void GlobalShortcutKey::end() {
+void GlobalShortcutKey::lost() {
     live_ = false;
-    bound_ = false;
+    trigger_.reset();
     keySignals_.reset();
     state_.reset();
 }
 
-void GlobalShortcutKey::askAgain() {
-    end();
+void GlobalShortcutKey::suspend() {
+    lost();
     session_.close();
-    begin();
+    ++round_;
 }
 
 } // namespace tavrel::linuxqt
