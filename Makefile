@@ -136,7 +136,8 @@ soak: build
 	tools/with-xvfb.sh python3 tests/linux/soak.py $(RELIABILITY_TOOLS) --out build/reliability/soak
 
 # The Linux program on this display; without one, on a virtual display with a screenshot under build/.
-# Only the program and what it needs are built: make test builds the rest.
+# Ctrl+C ends it, an ordinary end: the program, then its display, and no error. Only the program and what
+# it needs are built: make test builds the rest.
 run: deps
 	cmake --preset linux
 	cmake --build --preset linux -j$(JOBS) --target tavrel
