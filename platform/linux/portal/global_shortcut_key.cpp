@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
@@ -72,15 +73,18 @@ std::optional<QString> triggerOfOurs(const QVariantMap& results) {
 } // namespace
 
 GlobalShortcutKey::GlobalShortcutKey(QDBusConnection bus)
-    : bus_(bus), session_(std::move(bus), portal::globalShortcuts, "shortcut") {
+    : bus_(bus), session_(bus, portal::globalShortcuts, "shortcut"),
+      second_(std::move(bus), portal::globalShortcuts, "shortcut_second") {
     qDBusRegisterMetaType<Shortcut>();
     qDBusRegisterMetaType<QList<Shortcut>>();
 }
 
 bool GlobalShortcutKey::isF9Trigger(const QString& trigger) {
-    // The key is the last part; modifiers before it do not change which key the key map shows down.
-    const QString key = trigger.section(QLatin1Char('+'), -1).trimmed();
-    return key.compare(QStringLiteral("F9"), Qt::CaseInsensitive) == 0;
+    // The description is for people: "F9" (KDE), "Press F9" (GNOME 48), a modifier or two before the key.
+    // The key is its last word; modifiers do not change which key the key map shows down.
+    static const QRegularExpression lastWord(QStringLiteral("([^\\s+]+)\\s*$"));
+    const QRegularExpressionMatch key = lastWord.match(trigger);
+    return key.hasMatch() && key.captured(1).compare(QStringLiteral("F9"), Qt::CaseInsensitive) == 0;
 }
 
 void GlobalShortcutKey::begin() {
@@ -119,47 +123,63 @@ void GlobalShortcutKey::ask() {
                 return;
             }
             if (ending != PortalSession::Ending::Closed) {
-                answered({}, ending == PortalSession::Ending::Missing ? "it has no global-shortcuts portal"
-                                                                      : "it refused the shortcut");
+                bindsNoKey(ending == PortalSession::Ending::Missing ? "it has no global-shortcuts portal"
+                                                                    : "it refused the shortcut");
             }
         });
 }
 
-void GlobalShortcutKey::listUnlessHeld(const QVariantMap& results) {
-    if (const std::optional<QString> trigger = triggerOfOurs(results)) {
-        held(*trigger);
-        return;
-    }
+void GlobalShortcutKey::listUnlessHeld(const QVariantMap& created) {
     // Desktops remember the shortcuts a program had bound, and Plasma 6 opens its shortcut settings at
-    // every BindShortcuts: the desktop is asked first, and only a shortcut it lacks is bound.
-    session_.request("ListShortcuts", "list", {}, {}, [this](unsigned response, const QVariantMap& listed) {
-        if (const std::optional<QString> trigger =
-                response == portal::responseSuccess ? triggerOfOurs(listed) : std::nullopt) {
-            held(*trigger);
-            return;
-        }
-        bind();
-    });
+    // every BindShortcuts: the desktop is asked first, and only a shortcut it lacks is bound. KDE Plasma
+    // 5.27 holds it from CreateSession on.
+    session_.request("ListShortcuts", "list", {}, {},
+                     [this, created](unsigned response, const QVariantMap& listed) {
+                         if (const std::optional<QString> trigger =
+                                 response == portal::responseSuccess ? triggerOfOurs(listed) : std::nullopt) {
+                             held(*trigger);
+                         } else if (const std::optional<QString> createdWith = triggerOfOurs(created)) {
+                             held(*createdWith);
+                         } else {
+                             bind();
+                         }
+                     });
 }
 
 void GlobalShortcutKey::bind() {
     session_.request("BindShortcuts", "bind", {wantedShortcuts(), QString()}, {},
                      [this](unsigned response, const QVariantMap& results) {
-                         answered(results, response == portal::responseSuccess ? "it bound no shortcut"
-                                                                               : "it refused the shortcut");
+                         // The results are read whatever the response: GNOME 48 answers the user's Add with
+                         // an error while its results hold the shortcut it bound.
+                         const std::optional<QString> bound = triggerOfOurs(results);
+                         if (!bound) {
+                             bindsNoKey(response == portal::responseSuccess ? "it bound no shortcut"
+                                                                            : "it refused the shortcut");
+                             return;
+                         }
+                         held(*bound);
+                         checkBound();
                      });
 }
 
-void GlobalShortcutKey::answered(const QVariantMap& results, const char* otherwise) {
-    // The results are read whatever the response: GNOME 48 answers the user's Add with an error while
-    // its results hold the shortcut it bound.
-    if (const std::optional<QString> trigger = triggerOfOurs(results)) {
-        held(*trigger);
-        return;
-    }
-    say(QStringLiteral("tavrel: the desktop binds no key to start and stop the clicks (%1); F9 works while a "
-                       "window of X11 or XWayland has the keyboard focus")
-            .arg(QLatin1String(otherwise)));
+void GlobalShortcutKey::checkBound() {
+    // Plasma 6.3 answers a bind with the key asked for, and lists that key for the session that bound it,
+    // even where another shortcut of its own holds the key and it gave this one none; a new session lists
+    // what it really holds. The second session stays open with the first: GNOME 48 goes on signalling the
+    // session that bound the shortcut, Plasma the newer one, and closing either ends Plasma's shortcut.
+    second_.open(
+        {},
+        [this](unsigned, const QVariantMap&) {
+            second_.request(
+                "ListShortcuts", "list", {}, {}, [this](unsigned response, const QVariantMap& listed) {
+                    const std::optional<QString> trigger =
+                        response == portal::responseSuccess ? triggerOfOurs(listed) : std::nullopt;
+                    if (trigger && live_ && trigger_ != trigger) {
+                        held(*trigger);
+                    }
+                });
+        },
+        [](PortalSession::Ending) {}); // no word from a second session: the bind's word stands
 }
 
 void GlobalShortcutKey::held(const QString& trigger) {
@@ -180,6 +200,13 @@ void GlobalShortcutKey::held(const QString& trigger) {
     }
 }
 
+void GlobalShortcutKey::bindsNoKey(const char* why) {
+    say(QStringLiteral(
+            "tavrel: the desktop binds no key to start and stop the clicks (%1); F9 works while a window "
+            "of X11 or XWayland has the keyboard focus")
+            .arg(QLatin1String(why)));
+}
+
 void GlobalShortcutKey::say(const QString& notice) {
     if (notice != said_) {
         said_ = notice;
@@ -198,9 +225,13 @@ bool GlobalShortcutKey::poll() {
 
 void GlobalShortcutKey::signalled(const QDBusMessage& signal, bool activated) {
     const QList<QVariant> arguments = signal.arguments();
-    if (!live_ || !session_.isOpen() || arguments.size() < 2 ||
-        arguments.at(0).value<QDBusObjectPath>() != session_.handle() ||
-        arguments.at(1).toString() != shortcutId) {
+    if (!live_ || arguments.size() < 2 || arguments.at(1).toString() != shortcutId) {
+        return;
+    }
+    // Either of the program's sessions: a desktop signals the one it chooses (above).
+    const auto session = arguments.at(0).value<QDBusObjectPath>();
+    if (!(session_.isOpen() && session == session_.handle()) &&
+        !(second_.isOpen() && session == second_.handle())) {
         return;
     }
     if (activated) {
@@ -220,6 +251,7 @@ void GlobalShortcutKey::lost() {
 void GlobalShortcutKey::suspend() {
     lost();
     session_.close();
+    second_.close();
     ++round_;
 }
 

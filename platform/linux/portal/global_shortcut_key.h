@@ -36,10 +36,12 @@ public:
 
 private:
     void ask();
-    void listUnlessHeld(const QVariantMap& results);
+    void listUnlessHeld(const QVariantMap& created);
     void bind();
-    void answered(const QVariantMap& results, const char* otherwise);
+    // Asks a second session what the desktop holds after a bind.
+    void checkBound();
     void held(const QString& trigger);
+    void bindsNoKey(const char* why);
     void signalled(const QDBusMessage& signal, bool activated);
     // The session ended: the key is up from now on.
     void lost();
@@ -47,6 +49,7 @@ private:
 
     QDBusConnection bus_;
     PortalSession session_;
+    PortalSession second_; // opened after a bind, to read what the desktop holds
     ShortcutKeyState state_;
     bool live_ = false;
     std::optional<QString> trigger_; // the key the desktop holds the shortcut under, empty for none
