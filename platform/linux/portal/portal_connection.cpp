@@ -18,7 +18,7 @@ PortalConnection::PortalConnection(QString name, QDBusConnection bus)
     : name_(std::move(name)), bus_(std::move(bus)) {}
 
 PortalConnection::PortalConnection(PortalConnection&& other) noexcept
-    : name_(std::exchange(other.name_, QString())), bus_(other.bus_) {}
+    : name_(std::exchange(other.name_, QString())), bus_(std::move(other.bus_)) {}
 
 PortalConnection::~PortalConnection() {
     if (!name_.isEmpty()) {
