@@ -150,7 +150,12 @@ def check_conformance(r, session, build, scenarios=()):
     other_log = session.path("other-program.log")
     other = session.start([exe(build, "tools", "win_click_target", "tavrel_win_click_target.exe"),
                            session.windows_path(other_log), "820", "620", "400", "300"])
-    wait_until(lambda: os.path.exists(other_log) and "READY" in open(other_log).read(), 20 * session.wine.slowness)
+    ready = wait_until(lambda: os.path.exists(other_log) and "READY" in open(other_log).read(),
+                       20 * session.wine.slowness)
+    if not r.check(ready, "the other program (the click target) says READY"):
+        other.terminate()
+        other.wait(10)
+        return
     # The caption drawn by the system, as on Windows, not by the window manager: a drag on it runs the
     # system's move loop on the program's thread.
     session.run(["reg", "add", "HKCU\\Software\\Wine\\AppDefaults\\tavrel_win_conformance.exe\\X11 Driver",
@@ -346,7 +351,11 @@ def check_end_to_end(r, session, build):
     target_log = session.path("clicks.log")
     session.start([exe(build, "tools", "win_click_target", "tavrel_win_click_target.exe"),
                    session.windows_path(target_log), "40", "600", "380", "300"])
-    wait_until(lambda: os.path.exists(target_log) and "READY" in open(target_log).read(), 20 * session.wine.slowness)
+    # Every click counted below lands in this window: one that never says it is up fails here, not later as
+    # a count of clicks that went nowhere.
+    if not r.check(wait_until(lambda: os.path.exists(target_log) and "READY" in open(target_log).read(),
+                              20 * session.wine.slowness), "the click target says READY"):
+        return
     app = Tavrel(session, target_log, build)
     started = time.monotonic()
     program = session.start([exe(build, "platform", "win32", "Tavrel.exe")])
