@@ -338,6 +338,45 @@ def test_shortcutWithNoKeyOrAnotherKey_saidOnce_F9FromTheKeyMapAsWell(workdir):
             setup.stop()
 
 
+def restart_portal(setup, number, *options):
+    """The stand-in portal leaves the bus (as a crashed one does) and another starts in its place (as the bus
+    starts one on demand); returns the new one."""
+    setup.portal.control("Vanish")
+    setup.portal.popen.wait(timeout=10)
+    setup.portal = ps.FakePortal(setup.bus, setup.workdir, "--answer", "grant", *options, log_name=f"portal-{number}.log")
+    return setup.portal
+
+
+def test_portalRestarted_namedAgainFirst_aRefusalSaid_askedNoMoreThanFiveTimes(workdir):
+    """The portal leaves the bus and a new one takes its place: the program names itself to the new one
+    before it asks anything (the new one refuses the name: the program says so, and goes on nameless
+    through it); a portal that leaves again and again is asked five times in a run, no more, and the
+    program says when it stops asking. The stand-in shows what no real desktop here does on demand: a
+    portal started anew that refuses the name, and one that keeps leaving."""
+    setup = Setup(workdir, "--answer", "grant")
+    try:
+        tavrel = setup.start()
+        portal = restart_portal(setup, 1, "--registry", "refuse")
+        wait_for(portal.granted, 10, "the remote control granted by the new portal")
+        calls = [c for c in portal.calls() if c["interface"] != ps.PROPERTIES]
+        check(calls and calls[0]["method"] == "Register", f"the new portal's first call: {calls[:1]}")
+        wait_for(lambda: REFUSED_NAME in setup.said_so_far(tavrel), 5, "the refusal of the new portal said")
+        for number in range(2, 7):  # five more departures: the fifth ask is the last
+            portal = restart_portal(setup, number)
+            if number < 6:
+                wait_for(portal.granted, 10, f"the remote control granted by portal {number}")
+        time.sleep(2.0)
+        last_calls = [c for c in portal.calls() if c["interface"] != ps.PROPERTIES]
+        said = setup.stderr_of(tavrel)
+        gave_up = [line for line in said.splitlines() if "is not asked again" in line]
+        FIGURES.append(f"the portal restarted six times: the program said {gave_up}; the seventh portal got "
+                       f"{[c['method'] for c in last_calls]}")
+        check(said.count(REFUSED_NAME) == 1, f"the new portal's refusal was not said once: {said!r}")
+        check(len(gave_up) == 1 and not last_calls, f"after six departures: {gave_up}, {last_calls}")
+    finally:
+        setup.stop()
+
+
 def test_x11Session_saysX11AndTouchesNoBus(workdir):
     bus = ps.SessionBus(workdir)
     portal = ps.FakePortal(bus, workdir)

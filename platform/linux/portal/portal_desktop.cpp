@@ -36,9 +36,14 @@ PortalDesktop::PortalDesktop(X11Desktop& x11, PortalConnection connection,
                     QStringList{QStringLiteral("NameOwnerChanged")},
                     [this](const QDBusMessage& signal) {
                         const QList<QVariant> arguments = signal.arguments();
-                        if (arguments.size() == 3 && arguments.at(2).toString().isEmpty() &&
-                            isPortal(arguments.at(0).toString())) {
+                        if (arguments.size() != 3 || !isPortal(arguments.at(0).toString())) {
+                            return;
+                        }
+                        if (arguments.at(2).toString().isEmpty()) {
                             portalLeft(arguments.at(0).toString());
+                        } else if (arguments.at(0).toString() == portal::service &&
+                                   std::exchange(waitingForPortal_, false)) {
+                            tellName(); // a portal came back
                         }
                     }),
       clicker_(connection_.bus(), std::move(tokens), std::move(parent),
@@ -79,9 +84,16 @@ void PortalDesktop::named(const portal::RegistryAnswer& answer) {
         return;
     }
     // A portal started anew, told the name. One that went again meanwhile is asked again, within the cap.
-    if (std::exchange(frontendLeftWhileNaming_, false) ||
-        answer.registration == portal::Registration::NoPortal) {
+    if (std::exchange(frontendLeftWhileNaming_, false)) {
         portalLeft(portal::service);
+        return;
+    }
+    if (answer.registration == portal::Registration::NoPortal) {
+        // None could be started (a session that starts no portal on demand): the desktop is asked again
+        // once one owns the portal's name.
+        waitingForPortal_ = true;
+        sayClicksGoTheX11Way("no desktop portal answers on the session bus since the last one left; the "
+                             "desktop is asked again when one does");
         return;
     }
     resume();
@@ -139,6 +151,9 @@ void PortalDesktop::resume() {
 void PortalDesktop::portalLeft(const QString& name) {
     if (availability_ != Availability::Present) {
         return; // nothing asked of it yet
+    }
+    if (waitingForPortal_) {
+        return; // nothing asked of the desktop until a portal comes back
     }
     if (naming_) {
         // A portal started anew is being told the name; asking the desktop waits for that, and asks once.

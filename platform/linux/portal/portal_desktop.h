@@ -67,6 +67,7 @@ private:
     int asksLeft_;
     bool gaveUp_ = false; // the portal left too often: the clicks stay on X11
     bool frontendLeftWhileNaming_ = false;
+    bool waitingForPortal_ = false; // the portal left and none could be started: asked when one comes
     std::unique_ptr<portal::AppIdRegistration> naming_; // pending while the portal is told the name
     std::unique_ptr<QDBusPendingCallWatcher> probe_;
     std::function<void()> whenKnown_;
