@@ -48,14 +48,16 @@ void ToolkitDriver::runTicksDueSoon(toolkit::Instant woke) {
         std::optional<toolkit::Instant>& at;
         ~Awake() { at.reset(); }
     } awake{wokeAt_};
-    // One round over the timers at most, so that the event loop gets its turn however the ticks fall.
+    // After the first round, only a tick that is not due yet is slept out: one that came due while a
+    // handler ran (a double click's pause) waits for the event loop's turn, as any event does, so that
+    // a run of late ticks never shuts the event loop out. One round over the timers at most.
     for (std::size_t round = 0; round <= app_->scheduler().size() && !app_->ended(); ++round) {
         const auto due = app_->scheduler().nextDue();
         if (!due) {
             return;
         }
         const toolkit::Duration early = *due - app_->clock().now();
-        if (early > sleptOut) {
+        if (early > sleptOut || (round > 0 && early <= toolkit::Duration::zero())) {
             return;
         }
         if (early > toolkit::Duration::zero()) {
