@@ -94,7 +94,7 @@ TEST(ClickTimes, wrapsAround_keepsTheLastEventsInOrder_lateStampsOfEventsNoLonge
     Ticks ticks;
     ClickTimes times(4, ticks);
     std::vector<ClickTimes::Event> made;
-    for (int i = 0; i < 6; ++i) {
+    for (linuxqt::MonotonicNs i = 0; i < 6; ++i) {
         ticks.tick = RunningTick{.due = 1000 * (i + 1), .woke = 1000 * (i + 1) - 5};
         made.push_back(times.made({MouseButton::Left, i % 2 == 0}, ClickWay::Portal));
         times.left(made.back(), ClickWay::Portal, 1000 * (i + 1) + 7);

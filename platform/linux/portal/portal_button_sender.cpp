@@ -187,8 +187,8 @@ private:
     bool closed_ = false;
 };
 
-PortalButtonSender::PortalButtonSender(const QDBusConnection& bus, ClickTimes& times, Undelivered undelivered)
-    : bus_(bus), times_(times), undelivered_(std::move(undelivered)) {
+PortalButtonSender::PortalButtonSender(QDBusConnection bus, ClickTimes& times, Undelivered undelivered)
+    : bus_(std::move(bus)), times_(times), undelivered_(std::move(undelivered)) {
     if (auto* connection = static_cast<DBusConnection*>(bus_.internalPointer())) {
         flight_ = std::make_shared<Flight>(*connection, times_, context_, [this] {
             if (std::vector<toolkit::ButtonEvent> back = takeBack(); !back.empty()) {

@@ -36,7 +36,7 @@ public:
 
     // Sends on the given connection, the one the session was opened on; stamps its events in `times`,
     // which must outlive the sender.
-    PortalButtonSender(const QDBusConnection& bus, ClickTimes& times, Undelivered undelivered);
+    PortalButtonSender(QDBusConnection bus, ClickTimes& times, Undelivered undelivered);
     ~PortalButtonSender();
     PortalButtonSender(const PortalButtonSender&) = delete;
     PortalButtonSender& operator=(const PortalButtonSender&) = delete;
