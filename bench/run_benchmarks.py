@@ -132,10 +132,14 @@ def main():
             row(case, "own share p99 (left the program − due)", "own_p99_ms", "ms", "≤ 1 ms")
             row(case, "own share max (left the program − due)", "own_max_ms", "ms", "≤ 5 ms")
             row(case, "of a press's share, before its way had it, p99", "handed_p99_ms", "ms")
+            row(case, "of each share, from its way having it to leaving, p99", "way_p99_ms", "ms")
             row(case, "events not known to have left", "left_unknown", "events", "0")
             row(case, "compositor's share p50 (at the window − left the program)", "compositor_p50_ms", "ms")
             row(case, "compositor's share p99 (at the window − left the program)", "compositor_p99_ms", "ms")
             row(case, "compositor's share max (at the window − left the program)", "compositor_max_ms", "ms")
+            if "other" in results[case].get("clock", []):
+                rows.append([case, "compositor's clock", "other: shares counted from the run's fastest", "", "",
+                             "", ""])
             row(case, "presses paired with the window's", "paired", "presses", f"{asked}")
             row(case, "releases that left before their press", "reordered", "events", "0")
     for case, values in dbus_writes.items():
