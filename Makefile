@@ -76,9 +76,11 @@ fuzz-smoke: fuzz-build
 fuzz: fuzz-build
 	$(FUZZ_BIN) -max_total_time=600 -max_len=4096 -print_final_stats=1 build/fuzz/corpus fuzz/corpus/numbers
 
-# The Windows program: both cross builds (32- and 64-bit), read back as files, then run under wine64 on a
-# private Xvfb desktop with openbox (tools/with-xvfb.sh, as the Linux tests): the platform's wiring, the
-# loop's timing, and the real program end to end.
+# The Windows program: both cross builds (32- and 64-bit), read back as files, then each run on a private
+# Xvfb desktop with openbox (tools/with-xvfb.sh, as the Linux tests): the 64-bit one under wine64, the
+# 32-bit one under Debian 13's 32-bit wine on qemu-i386 (tools/wine32-folder.sh: made when missing, kept in
+# /var/lib/tavrel/wine32, outside every checkout): the platform's wiring, the loop's timing, the system's
+# own loops, the scenario table, and the real program end to end.
 .PHONY: build-win test-win
 build-win:
 	@tools/install-deps.sh base win
@@ -88,7 +90,7 @@ build-win:
 	cmake --build --preset win64 -j$(JOBS)
 
 test-win: build-win
-	tools/with-xvfb.sh python3 tests/win/run_win_tests.py
+	wine32=$$(tools/wine32-folder.sh ensure) && tools/with-xvfb.sh python3 tests/win/run_win_tests.py --wine32 "$$wine32"
 
 # The packages, in build/package: the Linux program as a .deb (CPack, from the linux build) and both
 # Windows programs in one zip.
@@ -139,7 +141,8 @@ soak: build
 	tools/with-xvfb.sh python3 tests/linux/soak.py $(RELIABILITY_TOOLS) --out build/reliability/soak
 
 # The Linux program on this display; without one, on a virtual display with a screenshot under build/.
-# Only the program and what it needs are built: make test builds the rest.
+# Ctrl+C ends it, an ordinary end: the program, then its display, and no error. Only the program and what
+# it needs are built: make test builds the rest.
 run: deps
 	cmake --preset linux
 	cmake --build --preset linux -j$(JOBS) --target tavrel

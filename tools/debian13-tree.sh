@@ -18,24 +18,9 @@ LIST=$(dirname "$(readlink -f "$0")")/debian13-packages.txt
 STAMP=var/lib/tavrel-packages  # inside the tree: what was installed, the list as it was
 MARK=var/lib/tavrel-complete   # inside the tree: debootstrap finished
 
-# The Debian mirror the host installs bookworm from, from its apt sources (deb822 or one-line form).
-host_mirror() {
-    local file uri
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [[ -e $file ]] || continue
-        uri=$(awk 'BEGIN { RS = ""; FS = "\n" }
-                   /\nSuites:[^\n]*bookworm([ \t\n]|$)/ || /^Suites:[^\n]*bookworm([ \t\n]|$)/ {
-                       for (i = 1; i <= NF; i++) if ($i ~ /^URIs:/) { split($i, u, /[ \t]+/); print u[2]; exit } }' "$file")
-        [[ -n $uri ]] && { echo "$uri"; return; }
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [[ -e $file ]] || continue
-        uri=$(awk '$1 == "deb" && $0 ~ /[ \t]bookworm[ \t]/ { for (i = 2; i <= NF; i++) if ($i ~ /:\/\//) { print $i; exit } }' "$file")
-        [[ -n $uri ]] && { echo "$uri"; return; }
-    done
-    echo "debian13-tree: no Debian mirror for bookworm in the host's apt sources" >&2
-    return 1
-}
+# host_mirror: the Debian mirror the host installs bookworm from.
+# shellcheck source=tools/debian-mirror.sh
+source "$(dirname "$(readlink -f "$0")")/debian-mirror.sh"
 
 # The listed packages, one a line, sorted: the stamp's content.
 wanted_packages() {

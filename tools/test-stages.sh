@@ -12,7 +12,7 @@ stages=(
     "fuzz:fuzz-smoke"              # the number reader and the formulas under libFuzzer
     "linux:test-linux"             # the Linux program under Xvfb, and on Debian 12's real desktops
     "debian13:test-debian13"       # the program built in a Debian 13 tree, on Debian 13's real desktops
-    "windows:test-win"             # both Windows builds, and the program under wine64
+    "windows:test-win"             # both Windows builds, under wine64 and under wine32 on qemu-i386
     "packages:test-package"        # the .deb, the .rpm and the Windows zip
 )
 
@@ -36,6 +36,9 @@ mkdir -p build
 if tools/install-deps.sh debian13 >build/debian13-tree.log 2>&1; then
     tools/debian13-tree.sh ensure >>build/debian13-tree.log 2>&1 &
 fi
+# So is the 32-bit wine the windows stage runs the 32-bit program in (a minute or so, mostly downloading
+# and unpacking); the stage waits for it the same way.
+tools/wine32-folder.sh ensure >build/wine32-folder.log 2>&1 &
 for entry in "${stages[@]}"; do
     name=${entry%%:*}
     target=${entry#*:}

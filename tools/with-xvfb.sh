@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a private virtual X display with openbox as its window manager, then ends both by
 # their process ids. The X server picks a free display number itself (-displayfd), so runs side by side
-# never collide. Usage: with-xvfb.sh COMMAND [ARGUMENT...]
+# never collide. The display outlives the command: a terminal's Ctrl+C reaches the command alone, and the
+# display ends after it. Usage: with-xvfb.sh COMMAND [ARGUMENT...]
 set -euo pipefail
 
 for tool in Xvfb openbox xprop xmessage xwininfo; do
@@ -24,7 +25,12 @@ trap 'exit 130' INT TERM
 # without it they would fail in confusing ways.
 start_display() {
     : >"$workdir/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
+    # The server and its window manager each in a session of their own: a terminal sends Ctrl+C's SIGINT
+    # to its whole foreground process group, and the server would die with the command it serves, before
+    # the command could end (its X connection broken). finish ends both, by process id, after the command.
+    # (setsid forks only for a process group leader, which a job of this non-interactive shell never is,
+    # so the process id is the server's own.)
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [[ -s "$workdir/display" ]] && break
@@ -37,7 +43,7 @@ start_display() {
     # Says to the tests that this display is private to them (a test that needs one starts no other).
     export TAVREL_TEST_DISPLAY="$display"
 
-    openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+    setsid openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
     openbox_pid=$!
     # A window manager that is not up after 30 s (a very busy machine) ends the run here.
     for _ in $(seq 600); do
@@ -92,6 +98,9 @@ fi
 
 mkdir -m 700 "$workdir/runtime"
 export XDG_RUNTIME_DIR="$workdir/runtime"
+# A Ctrl+C while the command runs is the command's to answer: this script waits for it and ends with its
+# status (0 when the command took Ctrl+C as an ordinary end), then finish ends the display.
+trap : INT
 status=0
 "$@" || status=$?
 exit "$status"

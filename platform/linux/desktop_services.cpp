@@ -1,7 +1,7 @@
 #include "platform/linux/desktop_services.h"
 
-#include "platform/linux/portal/app_id_registry.h"
 #include "platform/linux/portal/portal_bus.h"
+#include "platform/linux/portal/portal_connection.h"
 #include "platform/linux/portal/portal_desktop.h"
 #include "platform/linux/portal/x11_way_notice.h"
 #include "platform/linux/toggle_bus.h"
@@ -9,7 +9,7 @@
 #include "platform/linux/wayland/virtual_pointer_desktop.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
+#include <QDBusConnectionInterface>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,29 +20,15 @@ namespace {
 // A compositor answers its first round trip in a few milliseconds; one that takes longer than this at
 // start-up is not one to click through.
 constexpr int compositorAnswerMs = 2000;
-// The portal, when it runs, answers a property at once.
-constexpr int portalAnswerMs = 1000;
+// How long the start waits for the desktop's portals to say what they offer. A portal the session starts
+// for the program (the first caller after a login starts it) owns its name about half a second later;
+// one slower than this is followed from the event loop, the first line naming the portals.
+constexpr int portalAnswerMs = 5000;
 
-// Whether the desktop's portal runs and has the remote-desktop portal. A portal that is not running is
-// not started for the question: on a wlroots desktop it would bring another desktop's backends.
-bool portalHasRemoteDesktop(const QDBusConnection& bus) {
-    QDBusMessage get = QDBusMessage::createMethodCall(portal::service, portal::objectPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get << portal::remoteDesktop << QStringLiteral("version");
-    get.setAutoStartService(false);
-    return bus.call(get, QDBus::Block, portalAnswerMs).type() == QDBusMessage::ReplyMessage;
-}
-
-// Where the portals cannot take the program's name it goes on nameless, as before there was a registry;
-// the user learns why a desktop may then bind no key.
-void tellNameRefused(const portal::RegistryAnswer& answer) {
-    if (answer.registration == portal::Registration::Refused) {
-        std::fprintf(stderr,
-                     "tavrel: the desktop portals did not take the app id %s (%s); some desktops bind no key "
-                     "for a program whose desktop entry, %s.desktop, is not installed\n",
-                     qPrintable(portal::appId), qPrintable(answer.error), qPrintable(portal::appId));
-    }
+// Whether a portal runs on the bus now. Only the bus is asked: nothing is started for the question.
+bool portalRuns(QDBusConnection& bus) {
+    const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(portal::service);
+    return registered.isValid() && registered.value();
 }
 
 std::unique_ptr<toolkit::Desktop> chosenDesktop(QtPlatform& platform) {
@@ -51,14 +37,26 @@ std::unique_ptr<toolkit::Desktop> chosenDesktop(QtPlatform& platform) {
         std::fputs("tavrel: desktop services: X11 (XTest clicks, F9 from the key map)\n", stderr);
         return nullptr;
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    // The program names itself before anything else asks the portals.
-    const portal::RegistryAnswer named = bus.isConnected()
-                                             ? portal::registerAppId(bus, portalAnswerMs)
-                                             : portal::RegistryAnswer{portal::Registration::Missing, {}};
-    const bool portals = bus.isConnected() && portalHasRemoteDesktop(bus);
     std::unique_ptr<WaylandConnection> compositor = WaylandConnection::open(compositorAnswerMs);
-    if (compositor && compositor->virtualPointerManager() != nullptr && !portals) {
+    const bool virtualPointer = compositor && compositor->virtualPointerManager() != nullptr;
+    // Without a session bus nothing is asked of the bus library, which could start a bus of its own.
+    std::optional<PortalConnection> connection =
+        toggle::sessionBusThere() ? PortalConnection::open() : std::optional<PortalConnection>();
+    const bool sessionBus = connection.has_value();
+    std::unique_ptr<PortalDesktop> portals;
+    // The compositor's globals decide first: a wlroots desktop, which offers the virtual pointer, keeps it
+    // unless a portal already runs there. The bus is not asked to start one for it, which would bring
+    // another desktop's portal backends.
+    if (connection && (!virtualPointer || portalRuns(connection->bus()))) {
+        portals = std::make_unique<PortalDesktop>(platform.x11Desktop(), std::move(*connection),
+                                                  RestoreTokenStore::fromEnvironment(),
+                                                  [&platform] { return platform.portalWindowName(); });
+        portals->waitUntilKnown(portalAnswerMs);
+        if (portals->availability() == PortalDesktop::Availability::Absent) {
+            portals.reset();
+        }
+    }
+    if (!portals && virtualPointer) {
         std::fputs("tavrel: desktop services: Wayland virtual pointer (zwlr_virtual_pointer_v1 clicks at the "
                    "compositor's pointer, F9 from the key map)\n",
                    stderr);
@@ -67,18 +65,16 @@ std::unique_ptr<toolkit::Desktop> chosenDesktop(QtPlatform& platform) {
     compositor.reset();
     if (!portals) {
         std::fputs("tavrel: desktop services: X11 (XTest clicks, F9 from the key map)\n", stderr);
-        sayClicksGoTheX11Way(bus.isConnected()
-                                 ? "no desktop portal with remote control answers on the session "
-                                   "bus, and the compositor offers no virtual pointer"
-                                 : "there is no session bus for the desktop portals, and the "
-                                   "compositor offers no virtual pointer");
+        sayClicksGoTheX11Way(sessionBus ? "no desktop portal with remote control answers on the session "
+                                          "bus, and the compositor offers no virtual pointer"
+                                        : "there is no session bus for the desktop portals, and the "
+                                          "compositor offers no virtual pointer");
         return nullptr;
     }
     std::fputs("tavrel: desktop services: XDG desktop portals (RemoteDesktop clicks, GlobalShortcuts F9)\n",
                stderr);
-    tellNameRefused(named);
-    return std::make_unique<PortalDesktop>(platform.x11Desktop(), bus, RestoreTokenStore::fromEnvironment(),
-                                           [&platform] { return platform.portalWindowName(); });
+    portals->begin();
+    return portals;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "app/program.h"
 #include "platform/linux/command_line.h"
 #include "platform/linux/desktop_services.h"
-#include "platform/linux/portal/app_id_registry.h"
+#include "platform/linux/names/app_id.h"
 #include "platform/linux/qt/qt_platform.h"
 #include "platform/linux/toggle_command.h"
 #include "platform/linux/x11/x_display.h"
@@ -32,7 +32,7 @@ int runProgram(int argc, char** argv) {
     QApplication qt(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     // The desktop entry the window belongs to, by the same name the portals know the program by.
-    QGuiApplication::setDesktopFileName(tavrel::linuxqt::portal::appId);
+    QGuiApplication::setDesktopFileName(linuxqt::appId);
     // The program ends through its own exit steps, never because its last window was hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 

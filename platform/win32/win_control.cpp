@@ -29,9 +29,7 @@ void WinControl::create(const wchar_t* className, DWORD style, DWORD exStyle) {
     }
     ::SendMessageW(hwnd_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(rowFont()), FALSE);
     window_.registerControl(hwnd_.get(), *this);
-    if (const std::string_view description = control_.row().description; !description.empty()) {
-        description_ = std::make_unique<AccessibleDescription>(hwnd_.get(), description);
-    }
+    makeAccessible();
     if (nameLabel_) {
         // Right after its name in z-order, whatever place the system gives a new child window.
         ::SetWindowPos(hwnd_.get(), nameLabel_.get(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -39,10 +37,11 @@ void WinControl::create(const wchar_t* className, DWORD style, DWORD exStyle) {
 }
 
 void WinControl::makeNameLabel() {
-    // A box or list shows no caption. Active Accessibility (and UI Automation, through it) names such a
-    // control by the static text that precedes it in z-order; the label the user sees beside it may come
-    // after it in the form data, so a hidden static with that label's text goes right before the control,
-    // the documented way to name a control that has no caption of its own.
+    // A box or list shows no caption. The system's own accessible objects (Active Accessibility's, and UI
+    // Automation's for these classes) name such a control by the static text that precedes it in z-order;
+    // the label the user sees beside it may come after it in the form data, so a hidden static with that
+    // label's text goes right before the control, the documented way to name a control that has no
+    // caption of its own. The program's own object (makeAccessible) gives the same name explicitly.
     const std::string_view name = toolkit::labelledName(window_.form().data(), control_.row());
     if (name.empty()) {
         return;
@@ -50,6 +49,21 @@ void WinControl::makeNameLabel() {
     const std::wstring text = widen(name);
     nameLabel_.reset(::CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0,
                                        parentHandle(), nullptr, window_.instance(), nullptr));
+}
+
+void WinControl::makeAccessible() {
+    const toolkit::ControlKind kind = control_.kind();
+    const bool showsText = kind == toolkit::ControlKind::TextBox || kind == toolkit::ControlKind::ComboBox;
+    const bool button = kind == toolkit::ControlKind::CommandButton ||
+                        kind == toolkit::ControlKind::OptionButton || kind == toolkit::ControlKind::CheckBox;
+    if (!showsText && !button) {
+        return; // labels and frames are read by their own text, pictures not at all
+    }
+    accessible_ = std::make_unique<AccessibleControl>(
+        hwnd_.get(),
+        AccessibleTexts{.name = widen(toolkit::labelledName(window_.form().data(), control_.row())),
+                        .description = widen(control_.row().description),
+                        .valueIsText = showsText});
 }
 
 void WinControl::adopt(HWND extra) {

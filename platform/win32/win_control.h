@@ -5,7 +5,7 @@
 //
 // A peer never reports a change the program made itself: whatever the program sets on the native
 // control runs under a guard, and notifications that arrive meanwhile are not reported.
-#include "platform/win32/win_accessible_description.h"
+#include "platform/win32/win_accessible_control.h"
 #include "platform/win32/win_handles.h"
 #include "toolkit/control.h"
 
@@ -73,12 +73,14 @@ protected:
 
 private:
     void makeNameLabel();
+    // The control's own answer to assistive technology: its name, description and value.
+    void makeAccessible();
 
     WinWindow& window_;
     toolkit::Control& control_;
     UniqueWindow hwnd_;
     UniqueWindow nameLabel_; // boxes and lists: the hidden static that names them to assistive technology
-    std::unique_ptr<AccessibleDescription> description_; // cleared before the control's window goes
+    std::unique_ptr<AccessibleControl> accessible_; // controls that take input
     int programChanges_ = 0;
 };
 

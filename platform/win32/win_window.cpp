@@ -198,10 +198,11 @@ void WinWindow::applyOuterSize() {
     const toolkit::FormSpec& data = form_.data();
     const int clientWidth = std::max(0, widthTwips_ - 2 * data.frameAllowance);
     const int clientHeight = std::max(0, heightTwips_ - data.captionAllowance - data.frameAllowance);
-    const RECT outer = outerRectForClient(twipsToPixels(clientWidth, dpi_), twipsToPixels(clientHeight, dpi_),
-                                          style_, exStyle_, dpi_);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
+    const int wantedWidth = twipsToPixels(clientWidth, dpi_);
+    const int wantedHeight = twipsToPixels(clientHeight, dpi_);
+    const RECT outer = outerRectForClient(wantedWidth, wantedHeight, style_, exStyle_, dpi_);
+    int width = outer.right - outer.left;
+    int height = outer.bottom - outer.top;
     ProgramChange change(*this);
     if (::IsIconic(hwnd_.get())) {
         // A minimised window keeps the new size for when it is restored.
@@ -214,6 +215,17 @@ void WinWindow::applyOuterSize() {
         return;
     }
     ::SetWindowPos(hwnd_.get(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame the system draws may differ from the one it computes for the DPI (wine draws a window's
+    // frame at the DPI it gives the window, whatever DPI the window was told, and its 32-bit processes
+    // see another DPI in the frame's metrics than in GetDpiForWindow): the client area is what the form
+    // data sets, so the outer size makes up the difference once.
+    RECT client{};
+    ::GetClientRect(hwnd_.get(), &client);
+    if (client.right != wantedWidth || client.bottom != wantedHeight) {
+        width += wantedWidth - client.right;
+        height += wantedHeight - client.bottom;
+        ::SetWindowPos(hwnd_.get(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void WinWindow::showPosition(int leftTwips, int topTwips) {

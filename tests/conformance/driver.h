@@ -69,6 +69,9 @@ public:
     virtual Support supports(Capability capability) const = 0;
     // How far a time the realisation reports may lie from the expected one (0 in virtual time).
     virtual Ms timingTolerance() const = 0;
+    // Whether the realisation's instructions are emulated (a 32-bit program on a machine that runs none):
+    // its times then say nothing of the program's, and the presses are checked by count and order only.
+    virtual bool timesAreEmulated() const { return false; }
 
     // --- time ---
     // From now on times are reported relative to this moment.

@@ -56,6 +56,11 @@ std::vector<long long> pressTimes(Driver& driver, MouseButton button) {
     return times;
 }
 
+// Under emulation the same number of presses, each after the one before; their times are not judged.
+bool sameCountInOrder(const std::vector<long long>& seen, const std::vector<long long>& expected) {
+    return seen.size() == expected.size() && std::is_sorted(seen.begin(), seen.end());
+}
+
 bool withinTolerance(const std::vector<long long>& seen, const std::vector<long long>& expected,
                      Ms tolerance) {
     if (seen.size() != expected.size()) {
@@ -107,6 +112,14 @@ std::optional<std::string> check(const Step& step, Driver& driver) {
         return expectSame(driver.ended(), flag);
     case Op::ExpectPresses: {
         const auto seen = pressTimes(driver, static_cast<MouseButton>(step.number));
+        if (driver.timesAreEmulated()) {
+            if (sameCountInOrder(seen, step.times)) {
+                return std::nullopt;
+            }
+            return std::string(buttonName(static_cast<MouseButton>(step.number))) + " presses at " +
+                   describe(seen) + " ms, wanted " + std::to_string(step.times.size()) +
+                   " in order (times not judged under emulation)";
+        }
         if (withinTolerance(seen, step.times, driver.timingTolerance())) {
             return std::nullopt;
         }

@@ -12,6 +12,7 @@ import time
 import bus_log
 import compositor_input
 import desktops
+import launch_unit
 import xsession
 from xsession import (ACTION_LIST, BUTTON_LIST, CLICK_LIMIT_BOX, EXPANDED_CLIENT_HEIGHT, MORE_LABEL, PRESET_LIST, TIME_LIMIT_BOX,
                       TestFailure, geometry, wait_for)
@@ -19,8 +20,7 @@ from xsession import (ACTION_LIST, BUTTON_LIST, CLICK_LIMIT_BOX, EXPANDED_CLIENT
 HERE = os.path.dirname(os.path.abspath(__file__))
 IMPL_REMOTE_DESKTOP = "org.freedesktop.impl.portal.RemoteDesktop"
 APP_ID = "org.tavrel.Tavrel"
-PACKAGED_ENTRIES = [os.path.join(HERE, "..", "..", "packaging", "linux", name)
-                    for name in (f"{APP_ID}.desktop", "tavrel.desktop")]
+PACKAGED_ENTRY = os.path.join(HERE, "..", "..", "packaging", "linux", f"{APP_ID}.desktop")
 
 
 class Tools:
@@ -34,23 +34,40 @@ class Session:
     """One desktop with the program on it: the bus log, the test's input, the recording windows, the
     program; all ended in reverse order, the desktop last."""
 
-    def __init__(self, workdir, kind, tools):
+    def __init__(self, workdir, kind, tools, prepare=None):
+        """prepare: called with the desktop before it starts (its user's settings, say)."""
         self.workdir, self.tools = workdir, tools
         self.desktop = desktops.WAYLAND[kind](workdir)
         self.closers = []
         self.tavrel = None
+        self.named_by_launch = False
         try:
+            if prepare:
+                prepare(self.desktop)
             self.desktop.start()
             os.environ.update({k: self.desktop.env[k] for k in ("DISPLAY", "XAUTHORITY") if k in self.desktop.env})
             self.bus = bus_log.BusLog(self.desktop.bus_address, os.path.join(workdir, "bus.log"))
             self.closers.append(self.bus.stop)
-            self.hands = compositor_input.for_desktop(self.desktop, lambda: subprocess.Popen(
-                [sys.executable, os.path.join(HERE, "portal_dialog.py"), self.desktop.question or "", "share",
-                 "--timeout", "40"], env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            self.closers.append(self.hands.close)
+            self.hands = self._new_hands()
+            self.closers.append(lambda: self.hands.close())
         except BaseException:
             self.stop()
             raise
+
+    def _new_hands(self):
+        return compositor_input.for_desktop(self.desktop, lambda: subprocess.Popen(
+            [sys.executable, os.path.join(HERE, "portal_dialog.py"), self.desktop.question or "", "share",
+             "--timeout", "40"], env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+
+    def renew_hands(self):
+        """The test's hands anew, where they went with the portal's frontend (KDE's are a session of the
+        portal's own)."""
+        if self.desktop.hands != "mutter":
+            try:
+                self.hands.close()
+            except Exception:  # the portal that held them is gone
+                pass
+            self.hands = self._new_hands()
 
     def x_recorder(self):
         """xrecorder on XWayland, in the bottom-right corner, where the pointer can be sent exactly."""
@@ -78,16 +95,23 @@ class Session:
                 pass
         raise TestFailure(f"the test's own clicks in the {corner} corner did not reach {type(recorder).__name__}")
 
-    def start(self, grant=True, portals=True, **user_env):
+    def start(self, grant=True, portals=True, launched_by=None, **user_env):
         """The program, once the desktop has granted its remote-desktop session (GNOME asks first); or,
         without portals, as on an X11 session inside this one (XWayland, XTest clicks, the key map).
-        user_env: variables the user's session sets for every program."""
+        launched_by: "gnome" or "kde" to start it as that desktop's menu does, in a unit named after its
+        desktop entry (launch_unit.py). user_env: variables the user's session sets for every program."""
         env = dict(self.desktop.program_env(), **user_env)
         self.shortcuts_asked = False
+        self.named_by_launch = bool(launched_by)
         install_desktop_entry(self.desktop, self.tools.tavrel)
         if not portals:
             env.pop("WAYLAND_DISPLAY", None)
-        self.tavrel = xsession.Tavrel(self.tools.tavrel, prefix=self.desktop.as_user([]), env=env,
+        launcher = []
+        if launched_by:
+            unit = launch_unit.LaunchUnit(launched_by)
+            self.closers.append(unit.remove)
+            launcher = unit.wrap([])
+        self.tavrel = xsession.Tavrel(self.tools.tavrel, prefix=self.desktop.as_user(launcher), env=env,
                                       output=os.path.join(self.workdir, "tavrel.out"), start_timeout=20)
         self.closers.append(self.tavrel.stop)
         if not portals:
@@ -109,12 +133,17 @@ class Session:
         """A desktop that asks before remote control (GNOME at every start, GNOME 48 and Plasma 6 until a
         restore token is kept) gets its question answered "Share". Returns whether a question came (KDE
         5.27 asks none)."""
-        if not self.desktop.asks:
+        if not self.asks():
             return True
         answered = answer(self.desktop, self.desktop.question, "share", timeout)
         if required and not answered:
             raise TestFailure(f"{self.desktop.name} asked no remote-control question")
         return answered
+
+    def asks(self):
+        """When the desktop asks this program before remote control: a program launched from the menu is
+        known by its app id, which some desktops ask and others not (KDE 5.27)."""
+        return (self.named_by_launch and self.desktop.asks_named) or self.desktop.asks
 
     def program_bus_name(self):
         for call in self.bus.calls("CreateSession", "org.freedesktop.portal.RemoteDesktop"):
@@ -196,8 +225,7 @@ def install_desktop_entry(desktop, tavrel):
     by the entry's name (GNOME 48 binds shortcuts only for an app id it finds an entry for)."""
     folder = os.path.join(desktop.env["XDG_DATA_HOME"], "applications")
     os.makedirs(folder, exist_ok=True)
-    packaged = next(path for path in PACKAGED_ENTRIES if os.path.exists(path))
-    with open(packaged) as source:
+    with open(PACKAGED_ENTRY) as source:
         lines = [f"Exec={tavrel}{line.strip()[len('Exec=tavrel'):]}" if line.startswith("Exec=tavrel") else line.rstrip("\n")
                  for line in source]
     with open(os.path.join(folder, f"{APP_ID}.desktop"), "w") as entry:

@@ -29,7 +29,8 @@ using toolkit::SystemAction;
 class NoWindows : public ProgramWindows {
 public:
     void keepAbove(toolkit::WindowHandle /*window*/) override {}
-    toolkit::WindowHandle windowOf(unsigned long /*xWindow*/) const override { return 0; }
+    toolkit::WindowHandle windowWithPointer() override { return 0; }
+    bool isMainWindow(toolkit::WindowHandle /*window*/) const override { return false; }
 };
 
 int zombieChildren() {

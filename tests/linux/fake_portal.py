@@ -4,6 +4,10 @@ and GlobalShortcuts interfaces on org.freedesktop.portal.Desktop at /org/freedes
 as their documentation describes them (Request objects at .../request/SENDER/TOKEN answering with a
 Response signal, Session objects with Close and Closed, the option keys, the version property).
 
+It also stands in for the host portal registry (org.freedesktop.host.portal.Registry), as
+xdg-desktop-portal 1.20 answers it: a connection is named by its first Register, before any other portal
+method call on it; one already known (named, or known by the first call it made) is "already associated".
+
 It runs on the session bus in DBUS_SESSION_BUS_ADDRESS (a private dbus-daemon the test starts) and
 writes every call it receives, with its time on the monotonic clock in ms (the clock the X server's
 timestamps count), as one JSON object a line to the log file. The test steers it through a control
@@ -28,6 +32,7 @@ GLOBAL_SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 REQUEST = "org.freedesktop.portal.Request"
 SESSION = "org.freedesktop.portal.Session"
 PROPERTIES = "org.freedesktop.DBus.Properties"
+REGISTRY = "org.freedesktop.host.portal.Registry"
 CONTROL_NAME = "org.tavrel.test.FakePortal"
 CONTROL = "org.tavrel.test.FakePortal"
 POINTER = 2
@@ -128,12 +133,17 @@ class Portal(dbus.service.Object):
         self.valid_tokens = set()
         self.token_numbers = itertools.count(1)
         self.answer = options.answer
+        self.app_ids = {}  # the app id each connection is known by, from its first portal call
         self.button_delays = (0, 0)  # ms before a press, a release reaches the backend
 
     # --- the bits every portal call shares -------------------------------------------------------
 
     def record(self, interface, method, sender, *args):
         self.log.write("call", interface=interface, method=method, sender=str(sender), args=plain(list(args)))
+        # The first portal method call of a connection gives it its app id: the registered one, or none.
+        if interface != PROPERTIES and str(sender) not in self.app_ids:
+            self.app_ids[str(sender)] = ""
+            self.log.write("app_id", sender=str(sender), app_id="")
 
     def request(self, sender, options, delay_ms, response, results):
         token = str(options.get("handle_token", f"t{next(self.token_numbers)}"))
@@ -181,6 +191,27 @@ class Portal(dbus.service.Object):
     def GetAll(self, interface, sender=None):
         self.record(PROPERTIES, "GetAll", sender, interface)
         return self.properties(interface)
+
+    # --- the host registry -----------------------------------------------------------------------
+
+    @dbus.service.method(REGISTRY, in_signature="sa{sv}", out_signature="", sender_keyword="sender")
+    def Register(self, app_id, options, sender=None):
+        registry = self.options.registry
+        if registry == "absent":  # a portal from before the registry
+            raise dbus.exceptions.DBusException(f"No such interface {REGISTRY}",
+                                                name="org.freedesktop.DBus.Error.UnknownMethod")
+        known = str(sender) in self.app_ids
+        self.log.write("call", interface=REGISTRY, method="Register", sender=str(sender), args=[str(app_id)])
+        if known or registry == "associated":
+            raise dbus.exceptions.DBusException(
+                "Could not register app ID: Connection already associated with an application ID",
+                name="org.freedesktop.portal.Error.Failed")
+        if registry == "refuse":
+            raise dbus.exceptions.DBusException(
+                f"Could not register app ID: App info not found for '{app_id}'",
+                name="org.freedesktop.portal.Error.Failed")
+        self.app_ids[str(sender)] = str(app_id)
+        self.log.write("app_id", sender=str(sender), app_id=str(app_id))
 
     # --- RemoteDesktop ---------------------------------------------------------------------------
 
@@ -264,7 +295,8 @@ class Portal(dbus.service.Object):
         if self.answer == "refuse":
             return self.request(sender, options, self.options.answer_ms, CANCELLED, {})
         session.bound = [str(shortcut_id) for shortcut_id, _ in shortcuts]
-        bound = [(shortcut_id, {"description": props.get("description", ""), "trigger_description": "F9"})
+        bound = [(shortcut_id, {"description": props.get("description", ""),
+                                "trigger_description": self.options.trigger})
                  for shortcut_id, props in shortcuts]
         return self.request(sender, options, self.options.answer_ms, SUCCESS,
                             {"shortcuts": dbus.Array(bound, signature="(sa{sv})")})
@@ -274,7 +306,8 @@ class Portal(dbus.service.Object):
         self.offered(GLOBAL_SHORTCUTS)
         self.record(GLOBAL_SHORTCUTS, "ListShortcuts", sender, session_handle, options)
         session = self.session(session_handle, "shortcuts", sender)
-        listed = [(shortcut_id, {"description": "", "trigger_description": "F9"}) for shortcut_id in session.bound]
+        listed = [(shortcut_id, {"description": "", "trigger_description": self.options.trigger})
+                  for shortcut_id in session.bound]
         return self.request(sender, options, 5, SUCCESS, {"shortcuts": dbus.Array(listed, signature="(sa{sv})")})
 
     @dbus.service.signal(GLOBAL_SHORTCUTS, signature="osta{sv}")
@@ -358,6 +391,10 @@ def main():
     parser.add_argument("--answer-ms", type=int, default=150, help="how long the user takes to answer")
     parser.add_argument("--no-shortcuts", action="store_true", help="a desktop without GlobalShortcuts")
     parser.add_argument("--object-path-handles", action="store_true", help="session handles as object paths")
+    parser.add_argument("--registry", choices=("accept", "refuse", "absent", "associated"), default="accept",
+                        help="how the host registry answers Register (absent: a portal before the registry; "
+                             "associated: every connection already known by another name)")
+    parser.add_argument("--trigger", default="F9", help="the key the desktop gives the shortcut; empty for none")
     options = parser.parse_args()
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()

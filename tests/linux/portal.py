@@ -17,6 +17,7 @@ import sys
 import tempfile
 import time
 
+import launch_unit
 import portal_session as ps
 import xsession
 from xsession import check, presses, wait_for
@@ -42,11 +43,12 @@ class Setup:
             self.stop()
             raise
 
-    def start(self, wait_for_portal=True):
+    def start(self, wait_for_portal=True, prefix=()):
         """The program, once the desktop has answered its questions (when there is a portal)."""
         output = os.path.join(self.workdir, f"tavrel-{len(self.programs)}.out")
         starts = len(self.portal.calls("Start")) if self.portal else 0
-        tavrel = xsession.Tavrel(ARGS.tavrel, env=ps.wayland_env(self.bus, self.state_home), output=output)
+        tavrel = xsession.Tavrel(ARGS.tavrel, prefix=prefix, env=ps.wayland_env(self.bus, self.state_home),
+                                 output=output)
         self.programs.append(tavrel)
         if self.portal and wait_for_portal:
             wait_for(lambda: len(self.portal.calls("Start")) > starts, 5, "the program's Start")
@@ -301,6 +303,76 @@ def test_sessionRevokedMidRun_clicksGoOnTheX11WayAtOnce_noneLostOrDoubled_nextSt
         check(len(setup.portal.calls("CreateSession")) > creates, "the next start did not ask again")
     finally:
         setup.stop()
+
+
+REFUSED_NAME = "tavrel: the desktop portals did not take the app id org.tavrel.Tavrel ("
+
+
+def test_registry_namedBeforeItsFirstPortalCall_aRefusalSaidInThePortalsWords(workdir):
+    """The program names itself to the host registry on its own connection before its first portal call
+    there (the stand-in gives a connection its name at its first call, as xdg-desktop-portal 1.20 does).
+    The registry takes the name, refuses it (no desktop entry), is absent (a portal before it), or knows
+    the connection already (as when the desktop launched the program under its desktop entry, in a unit
+    named after it): the clicks go through the portal each way, and only a refusal is said, once, in the
+    portal's words."""
+    cases = [("accepted", "accept", None, "org.tavrel.Tavrel", None),
+             ("refused", "refuse", None, "", "App info not found for 'org.tavrel.Tavrel'"),
+             ("absent", "absent", None, "", None),
+             ("already known, launched from a terminal", "associated", None, "", "already associated"),
+             ("already known, launched under the desktop entry", "associated", "gnome", "", None)]
+    for name, registry, launched_by, app_id, refusal in cases:
+        case_dir = tempfile.mkdtemp(dir=workdir)
+        setup = Setup(case_dir, "--answer", "grant", "--registry", registry)
+        unit = launch_unit.LaunchUnit(launched_by) if launched_by else None
+        try:
+            tavrel = setup.start(prefix=unit.wrap([]) if unit else ())
+            sender = setup.portal.calls("Start")[-1]["sender"]
+            named = [e["app_id"] for e in setup.portal.entries() if e["kind"] == "app_id" and e["sender"] == sender]
+            first = [c for c in setup.portal.calls() if c["sender"] == sender and c["interface"] != ps.PROPERTIES]
+            setup.recorder.point_into()
+            ps.tap_shortcut_until(tavrel, setup.portal, running=True)
+            wait_for(lambda: setup.portal.button_events(), 3, f"{name}: a click through the portal")
+            ps.tap_shortcut_until(tavrel, setup.portal, running=False)
+            said = setup.stderr_of(tavrel)
+            FIGURES.append(f"registry {name}: the connection is known as {named}; said "
+                           f"{[line for line in said.splitlines() if REFUSED_NAME in line]}")
+            check(registry == "absent" or first[0]["method"] == "Register",
+                  f"{name}: the program's first portal call was {first[0]['method']}, not Register")
+            check(named == [app_id], f"{name}: the portal knows the program's connection as {named}")
+            if refusal:
+                check(said.count(REFUSED_NAME) == 1 and refusal in said,
+                      f"{name}: the refusal ({refusal}) was not said once: {said!r}")
+            else:
+                check(REFUSED_NAME not in said, f"{name}: a refusal was said: {said!r}")
+        finally:
+            setup.stop()
+            if unit:
+                unit.remove()
+
+
+def test_shortcutWithNoKeyOrAnotherKey_saidOnce_F9FromTheKeyMapAsWell(workdir):
+    """The desktop lists the shortcut with no key (F9 taken by another of its shortcuts, or cleared by the
+    user), or with another key than F9: F9 then works the X11 way, from the key map, and the program says
+    so once, naming the key the desktop chose; that key toggles as well."""
+    cases = [("no key", "", "with no key"), ("another key", "Ctrl+F10", "the key Ctrl+F10, not F9")]
+    for name, trigger, notice in cases:
+        case_dir = tempfile.mkdtemp(dir=workdir)
+        setup = Setup(case_dir, "--answer", "grant", "--trigger", trigger)
+        try:
+            tavrel = setup.start()
+            wait_for(setup.portal.shortcut_bound, 5, f"{name}: the shortcut's bind")
+            setup.recorder.point_into()
+            tavrel.tap_f9_until(running=True)  # the key map
+            tavrel.tap_f9_until(running=False)
+            if trigger:
+                ps.tap_shortcut_until(tavrel, setup.portal, running=True)
+                ps.tap_shortcut_until(tavrel, setup.portal, running=False)
+            said = setup.stderr_of(tavrel)
+            lines = [line for line in said.splitlines() if "shortcut to start and stop the clicks" in line]
+            FIGURES.append(f"shortcut with {name}: the program said {lines}")
+            check(len(lines) == 1 and notice in lines[0], f"{name}: the program said {lines}")
+        finally:
+            setup.stop()
 
 
 def test_x11Session_saysX11AndTouchesNoBus(workdir):

@@ -30,6 +30,10 @@ QUESTIONS = {
     "gnome48-shortcuts": dict(app=("gnome-control-center-global-shortcuts-provider",
                                    "gnome-control-center-global-shortcuts", "xdg-desktop-portal-gnome"), title="Add Keyboard Shortcuts", boxes=(),
                               role="button", share="Add", cancel="Cancel", keys=True),
+    # KDE Plasma 5.27: the remote-control question, asked at every start of a program the portal knows by
+    # an app id (its launch unit's), none of one it knows by none.
+    "plasma5": dict(app=("xdg-desktop-portal-kde",), title="Remote control requested", boxes=(), role="push button",
+                    share="Share", cancel="Cancel", keys=False),
     # KDE Plasma 6: the remote-control question, asked once when restoring is allowed.
     "plasma6": dict(app=("xdg-desktop-portal-kde",), title="Remote control requested",
                     boxes=("Allow restoring on future sessions",), role="button", share="Share", cancel="Cancel",

@@ -1,6 +1,11 @@
 // The parts of the portal desktop that need no bus: the shortcut's key state as the poll reads it, the
-// key map's F9 once the shortcut is no longer the key, and the restore token's file.
+// key map's F9 once the shortcut is no longer the key, which of the desktop's triggers is F9, what the
+// registry's answers mean, the app id of the unit the desktop launched the program in, and the restore
+// token's file.
+#include "platform/linux/portal/app_id_registry.h"
+#include "platform/linux/portal/global_shortcut_key.h"
 #include "platform/linux/portal/key_map_hand_over.h"
+#include "platform/linux/portal/launch_unit.h"
 #include "platform/linux/portal/restore_token_store.h"
 #include "platform/linux/portal/shortcut_key_state.h"
 
@@ -88,6 +93,112 @@ TEST(KeyMapHandOver, keyDownWhenTheShortcutStopsBeingTheKey_countsOnlyOnceSeenUp
             }
             EXPECT_EQ(counted, poll.counts) << c.name << ", poll " << i;
         }
+    }
+}
+
+TEST(GlobalShortcutKey, triggerIsF9_whateverTheModifiers_anotherKeyOrNoneIsNot) {
+    const struct {
+        const char* trigger;
+        bool f9;
+    } cases[] = {
+        {"F9", true},         {"f9", true},      {"Shift+F9", true}, {"Ctrl+Alt+F9", true}, {"F19", false},
+        {"Shift+F10", false}, {"Meta+F", false}, {"", false},        {"F9+Shift", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GlobalShortcutKey::isF9Trigger(QString::fromUtf8(c.trigger)), c.f9) << c.trigger;
+    }
+}
+
+TEST(AppIdRegistry, answersMean_namedNoPortalNoRegistryOrRefused) {
+    using portal::Registration;
+    const QString ownId = QStringLiteral("org.tavrel.Tavrel");
+    const QString alreadyAssociated =
+        QStringLiteral("Could not register app ID: Connection already associated with an application ID");
+    const struct {
+        const char* name;
+        QString errorName;
+        QString message;
+        QString launchedAs;
+        Registration meaning;
+    } cases[] = {
+        {"no error", {}, {}, {}, Registration::Named},
+        {"no portal, none to start",
+         QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+         {},
+         {},
+         Registration::NoPortal},
+        {"the portal started for the call died",
+         QStringLiteral("org.freedesktop.DBus.Error.Spawn.ChildExited"),
+         {},
+         {},
+         Registration::NoPortal},
+        {"the portal went during the call",
+         QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+         {},
+         {},
+         Registration::NoPortal},
+        {"a portal before the registry",
+         QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+         {},
+         {},
+         Registration::NoRegistry},
+        {"no desktop entry",
+         QStringLiteral("org.freedesktop.portal.Error.Failed"),
+         QStringLiteral("Could not register app ID: App info not found for 'org.tavrel.Tavrel'"),
+         {},
+         Registration::Refused},
+        {"already associated, launched under our own entry",
+         QStringLiteral("org.freedesktop.portal.Error.Failed"), alreadyAssociated, ownId,
+         Registration::Named},
+        {"already associated, launched under no entry",
+         QStringLiteral("org.freedesktop.portal.Error.Failed"),
+         alreadyAssociated,
+         {},
+         Registration::Refused},
+        {"already associated, launched under another entry",
+         QStringLiteral("org.freedesktop.portal.Error.Failed"), alreadyAssociated,
+         QStringLiteral("org.gnome.Terminal"), Registration::Refused},
+    };
+    for (const auto& c : cases) {
+        const portal::RegistryAnswer answer = portal::registryAnswer(c.errorName, c.message, c.launchedAs);
+        EXPECT_EQ(answer.registration, c.meaning) << c.name;
+        // A refusal is said, with the portal's own words; nothing else is.
+        const QString notice = portal::refusalNotice(answer);
+        EXPECT_EQ(!notice.isEmpty(), c.meaning == Registration::Refused) << c.name;
+        EXPECT_TRUE(notice.isEmpty() || notice.contains(c.message)) << c.name;
+    }
+}
+
+TEST(LaunchUnit, appIdOfTheUnitTheDesktopLaunchedTheProgramIn) {
+    const struct {
+        const char* cgroup;
+        const char* appId;
+    } cases[] = {
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+         "app-gnome-org.tavrel.Tavrel-4242.scope\n",
+         "org.tavrel.Tavrel"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.tavrel.Tavrel@7f3a9c.service\n",
+         "org.tavrel.Tavrel"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-org.tavrel.Tavrel-4242.scope\n",
+         "org.tavrel.Tavrel"},
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+         "app-gnome-org.example\\x2dtool-9.scope\n",
+         "org.example-tool"},
+        // A terminal's own scope: the program run from it is the terminal's.
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.gnome.Terminal-77.scope\n",
+         "org.gnome.Terminal"},
+        {"0::/user.slice/user-1000.slice/session-2.scope\n", ""},
+        {"0::/user.slice/user-1000.slice/user@1000.service/session.slice/dbus.service\n", ""},
+        {"0::/\n", ""},
+        {"", ""},
+        // A system that mounts the older hierarchies beside the unified one names the unit in systemd's own.
+        {"9:name=systemd:/user.slice/user-0.slice/user@0.service/app.slice/"
+         "app-gnome-org.tavrel.Tavrel-1.scope\n"
+         "4:memory:/\n0::/\n",
+         "org.tavrel.Tavrel"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(launchAppId(c.cgroup), c.appId) << c.cgroup;
     }
 }
 

@@ -15,6 +15,7 @@ from xsession import Process, TestFailure, wait_for
 HERE = os.path.dirname(os.path.abspath(__file__))
 SYSTEM_PYTHON = "/usr/bin/python3"  # where Debian's python3-dbus and python3-gi live
 BTN_LEFT, BTN_RIGHT, BTN_MIDDLE = 0x110, 0x111, 0x112
+PROPERTIES = "org.freedesktop.DBus.Properties"
 
 # Only what the tests need: no service files, so nothing on this machine is ever started by the bus.
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"

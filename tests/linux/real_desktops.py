@@ -29,6 +29,16 @@ BTN_RIGHT = 0x111
 
 ARGS = TOOLS = DESKTOP = None  # DESKTOP: the desktop's class, what it offers
 FIGURES = []
+# Each row runs in one of two halves (ctest runs each half as a test of its own, so that neither comes
+# near its time limit); a row in no half would run nowhere, and fails the run.
+HALVES = {}
+
+
+def half(number):
+    def placed(test):
+        HALVES[test.__name__] = number
+        return test
+    return placed
 
 
 def out_of_order(events):
@@ -73,6 +83,7 @@ def double_click_pauses(events, what):
             f"(min {min(pauses)}, max {max(pauses)})")
 
 
+@half(0)
 def test_f9_throughTheDesktopsShortcut_whileANativeWindowHasTheFocus(workdir):
     """KDE binds F9 and reports it while a native Wayland program has the keyboard; so does GNOME 48 once
     the program has named itself and the person has answered "Add Keyboard Shortcuts" (once: a second
@@ -111,7 +122,7 @@ def tap_f9_at_the_compositor(session, running):
         raise xsession.TestFailure(f"{failure}; the program said: {said}") from None
 
 
-def second_start_asksNothing(session):
+def second_start_asksNothing(session, launched_by=None):
     """The program started again on the same desktop: no question (the restore token and the bound
     shortcut are kept), nothing opened (Plasma's System Settings page after a BindShortcuts, which
     headless says it cannot open), and F9 at the compositor toggles the run."""
@@ -119,7 +130,7 @@ def second_start_asksNothing(session):
     session.tavrel.stop()
     session.closers.remove(session.tavrel.stop)
     restarted = time.time()
-    session.start(grant=False)
+    session.start(grant=False, launched_by=launched_by)
     asked = session.answer_questions(required=False, timeout=8)
     shortcuts_asked = session.answer_shortcuts_question(timeout=3)
     wait_for(lambda: session.granted(restarted), 20, "the desktop to grant the session again")
@@ -141,6 +152,7 @@ def settings_opened(session):
     return sum(1 for line in session.desktop.log("dbus").splitlines() if "systemsettings://" in line)
 
 
+@half(0)
 def test_question_answeredOnce_tokenKept_secondStartNotAsked(workdir):
     """Where the desktop keeps the answer (a restore token), the question comes once: the token is kept
     readable by the user only (0600 in a 0700 folder), and a second start of the program is asked
@@ -181,6 +193,7 @@ def test_question_answeredOnce_tokenKept_secondStartNotAsked(workdir):
         session.stop()
 
 
+@half(0)
 def test_veryFastRightDouble_everyPressReachesTheWindowBeforeItsRelease(workdir):
     """The portal frontend runs each call on a thread of its own: the program must send a button event
     only after the last one was taken, or a release overtakes its press (and the button stays down)."""
@@ -244,21 +257,37 @@ def portal_killed_mid_run(workdir, part, **run):
 
     def kill(session):
         session.desktop.kill_portal(part)
-        session.answer_questions(required=False, timeout=10)
+        if part == "frontend" and DESKTOP.asks == "once":
+            # The program names itself to the portal started anew, which then takes its restore token and
+            # knows its shortcut: a question now means the program went nameless.
+            asked = session.answer_questions(required=False, timeout=10)
+            shortcuts_asked = session.answer_shortcuts_question(timeout=3)
+            check(not asked and not shortcuts_asked,
+                  f"the desktop asked again after its portal's frontend went (remote control: {asked}, "
+                  f"shortcut: {shortcuts_asked}): the program did not name itself to the new portal")
+        else:
+            session.answer_questions(required=False, timeout=10)
 
     session = Session(workdir, ARGS.desktop, TOOLS)
     try:
         pairs, killed_at = run_losing_the_portal(session, f"{part} killed", kill, **run)
         after = [e for e in session.backend_buttons(killed_at) if e[1]]
         asked_again = session.granted(killed_at)
+        # One new session asked for, however many of the desktop's parts went with the one killed (GNOME
+        # 43's backend leaves with its frontend): each Start is a question on a desktop that asks.
+        starts = [c for c in session.bus.calls("Start", "org.freedesktop.portal.RemoteDesktop", sender=session.sender)
+                  if c.time > killed_at]
         FIGURES.append(f"{ARGS.desktop}: portal {part} killed mid-run: {len(pairs)} presses arrived, {len(after)} "
-                       f"of them through a new session" + ("" if asked_again else " (none asked for)"))
+                       f"of them through a new session, {len(starts)} Start(s) asked"
+                       + ("" if asked_again else " (none asked for)"))
         check(asked_again, f"the program did not ask the desktop again after the portal's {part} went")
+        check(len(starts) == 1, f"the program asked the desktop {len(starts)} times after the portal's {part} went")
         check(after, "no click went through the portal again")
     finally:
         session.stop()
 
 
+@half(1)
 def test_portalBackendKilledMidRun_noClickLost_askedAgain(workdir):
     # At "Normal", once a second: a backend takes a click and passes it on to the compositor a moment
     # later, and on a busy machine a killed one takes the last clicks it had taken with it; a second
@@ -266,6 +295,7 @@ def test_portalBackendKilledMidRun_noClickLost_askedAgain(workdir):
     portal_killed_mid_run(workdir, "backend", clicks=12, very_fast=False)
 
 
+@half(1)
 def test_portalFrontendKilledDuringDoubleClicks_noClickLostOrTwice_askedAgain(workdir):
     portal_killed_mid_run(workdir, "frontend", clicks=40, double=True)
 
@@ -277,10 +307,12 @@ def start_and_cancel(session):
           f"{ARGS.desktop} asked no question to cancel")
 
 
-def test_questionRefused_clicksAndF9GoTheX11Way(workdir):
+@half(1)
+def test_questionRefused_clicksGoTheX11Way_F9StillToggles(workdir):
     """GNOME and Plasma 6: the user presses "Cancel" (KDE 5.27 never asks an unsandboxed program: the
-    stand-in portal shows a refusal there). Clicks and F9 then work the X11 way: XWayland windows get the
-    clicks, native Wayland windows none."""
+    stand-in portal shows a refusal there). The clicks then go the X11 way: XWayland windows get them,
+    native Wayland windows none. F9 still starts and stops the run: through the desktop's shortcut where
+    it stays bound (the refusal was of the remote control), else from XWayland's key map."""
     if not DESKTOP.asks:
         print(f"  ({ARGS.desktop}: no question to refuse; tests/linux/portal.py shows it with the stand-in)")
         return
@@ -302,6 +334,7 @@ def test_questionRefused_clicksAndF9GoTheX11Way(workdir):
 X11_WAY = "tavrel: the clicks go the X11 way and reach XWayland windows only: "
 
 
+@half(1)
 def test_questionCancelled_theProgramSaysTheClicksGoTheX11Way(workdir):
     """The person cancels the remote-control question: the program says, beyond its first line, that its
     clicks go the X11 way and reach XWayland windows only, and why."""
@@ -323,6 +356,7 @@ def test_questionCancelled_theProgramSaysTheClicksGoTheX11Way(workdir):
         session.stop()
 
 
+@half(0)
 def test_f9Held_togglesAtEveryPoll_tapsBetweenPollsNot(workdir):
     """Where the desktop binds F9 (KDE; GNOME 48): held down, the shortcut repeats Activated and sends one Deactivated at the release; the run
     toggles at every poll that sees the key down, as with the key map. A tap down and up between two
@@ -364,6 +398,7 @@ def test_f9Held_togglesAtEveryPoll_tapsBetweenPollsNot(workdir):
         session.stop()
 
 
+@half(1)
 def test_f9Tapped_whileAnXWaylandWindowHasTheFocus_oneTapOneToggle(workdir):
     """F9 at the compositor while a window of XWayland has the keyboard, as when the user's target is an X11
     program: the desktop's shortcut reports the tap, and GNOME 48 lets the key through to XWayland as well,
@@ -404,6 +439,7 @@ def test_f9Tapped_whileAnXWaylandWindowHasTheFocus_oneTapOneToggle(workdir):
         session.stop()
 
 
+@half(0)
 def test_f9DownInXWaylandsKeyMap_whenThePortalGoes_theRunGoesOn(workdir):
     """GNOME 48 passes the shortcut's F9 to an XWayland window with the keyboard as well, and XWayland may
     keep the key down in its map long after the release, until its keyboard focus changes. The program
@@ -447,6 +483,7 @@ def test_f9DownInXWaylandsKeyMap_whenThePortalGoes_theRunGoesOn(workdir):
         session.stop()
 
 
+@half(1)
 def test_sessionAsksQtForWayland_theWindowsStayOnXWayland(workdir):
     """Wayland sessions often set QT_QPA_PLATFORM=wayland for every program. Tavrel's windows must stay
     on XWayland all the same, where they can keep their place on top and minimise, and where the X
@@ -463,6 +500,7 @@ def test_sessionAsksQtForWayland_theWindowsStayOnXWayland(workdir):
         session.stop()
 
 
+@half(1)
 def test_permissionQuestion_namesTheMainWindowAsItsParent(workdir):
     """The program passes its main window to Start, so the desktop can put the question over it."""
     session = Session(workdir, ARGS.desktop, TOOLS)
@@ -479,18 +517,158 @@ def test_permissionQuestion_namesTheMainWindowAsItsParent(workdir):
         session.stop()
 
 
+PORTAL = "org.freedesktop.portal.Desktop"
+PORTALS_CHOSEN = "tavrel: desktop services: XDG desktop portals"
+NAME_REFUSED = "tavrel: the desktop portals did not take the app id"
+
+
+@half(0)
+def test_firstStartInAFreshSession_theProgramStartsThePortal_portalsChosenSessionOpenedF9Bound(workdir):
+    """In a session just logged in to no portal runs: the first program that asks starts it (the bus
+    starts xdg-desktop-portal on demand), as the program does when it is started from the session's
+    autostart. The test ends the frontend its bus started before the program starts. The program names
+    itself and asks letting the bus start the portal: it chooses the portals, its session opens, and F9 is
+    bound where the desktop binds it."""
+    session = Session(workdir, ARGS.desktop, TOOLS)
+    try:
+        killed = []
+        for _ in range(3):  # nothing else of the desktop may start it again before the program does
+            if session.desktop.owner_pid(PORTAL) is None:
+                break
+            killed.append(session.desktop.kill_portal("frontend"))
+        check(session.desktop.owner_pid(PORTAL) is None, "a portal frontend ran again before the program started")
+        started = time.time()
+        session.start()
+        session.renew_hands()  # KDE's went with the frontend
+        lines = session.stderr().strip().splitlines()
+        started_by = [c for c in session.bus.calls("Register", "org.freedesktop.host.portal.Registry",
+                                                   sender=session.sender) if c.time > started]
+        FIGURES.append(f"{ARGS.desktop}: a first start with no portal running (frontend {killed} ended): the "
+                       f"program said {lines[:1]}, the frontend now {session.desktop.owner_pid(PORTAL)}, "
+                       f"{len(started_by)} Register, the main window up {session.tavrel.startup_ms:.0f} ms after "
+                       f"the start")
+        check(lines and lines[0].startswith(PORTALS_CHOSEN), f"the program did not choose the portals: {lines}")
+        check(session.desktop.owner_pid(PORTAL) not in (None, *killed), "no new portal frontend runs")
+        if DESKTOP.binds_f9:
+            tap_f9_at_the_compositor(session, running=True)
+            session.tap_f9_until(running=False)
+            check("binds no key" not in session.stderr(), f"the program said {ARGS.desktop} bound no key")
+    finally:
+        session.stop()
+
+
+def backend_app_ids(session, since=0.0):
+    """The app ids the portal passed on to the desktop's backend with each CreateSession of remote
+    control: whom the portal took the program for."""
+    own = "/" + session.sender.lstrip(":").replace(".", "_") + "/"  # the program's request paths hold its name
+    return sorted({m.args[2] for m in session.bus.calls("CreateSession", IMPL_REMOTE_DESKTOP)
+                   if m.time > since and len(m.args) > 2 and own in m.args[0]})
+
+
+def desktop_theme(session):
+    """What shows that Qt loaded the desktop's own platform theme into the program: Plasma's
+    (plasma-integration's plugin in the program's memory), or Qt's GNOME theme (it reads the portal's
+    Settings, on Qt's own connection, not the program's portal connection)."""
+    with open(f"/proc/{session.tavrel.popen.pid}/maps") as maps:
+        plugins = {os.path.basename(line.split()[-1]) for line in maps if "platformthemes" in line}
+    settings = [m for m in session.bus.messages() if m.kind == "method call" and m.sender != session.sender and
+                (m.interface == "org.freedesktop.portal.Settings" or
+                 (m.member == "AddMatch" and "org.freedesktop.portal.Settings" in m.text())) and
+                session.desktop.owner_pid(m.sender) == session.tavrel.popen.pid]
+    return sorted(plugins), len(settings)
+
+
+@half(1)
+def test_launchedFromTheMenu_withTheDesktopsTheme_namedF9BoundNothingAskedTwice(workdir):
+    """As a person's session starts it: XDG_CURRENT_DESKTOP as the desktop sets it, so that Qt loads the
+    desktop's own theme into the program (its theme and services use the session bus on Qt's connection),
+    and started from the menu, in a unit named after the desktop entry. The program names itself on its
+    own connection all the same, F9 is bound where the desktop binds it, and a second start (from the menu
+    too) asks nothing again."""
+    launcher = "gnome" if "gnome" in ARGS.desktop else "kde"
+    session = Session(workdir, ARGS.desktop, TOOLS)
+    try:
+        session.start(launched_by=launcher)
+        plugins, settings = desktop_theme(session)
+        said = session.stderr()
+        FIGURES.append(f"{ARGS.desktop}: launched from the menu with XDG_CURRENT_DESKTOP="
+                       f"{session.desktop.current_desktop}: theme plugins {plugins}, {settings} Settings call(s) "
+                       f"on Qt's connection; the backend was told the app id {backend_app_ids(session)}")
+        check(NAME_REFUSED not in said, f"the portals did not take the program's name: {said!r}")
+        if ARGS.desktop == "debian13-plasma6":
+            check(any(p.startswith("KDEPlasmaPlatformTheme") for p in plugins), f"Plasma's theme not loaded: {plugins}")
+        if ARGS.desktop == "debian13-gnome48":  # Qt 6.8's GNOME theme; Debian 12's Qt 6.4 asks no portal
+            check(settings > 0, "Qt's GNOME theme asked nothing of the portal's Settings")
+        check(backend_app_ids(session) == [desktop_session.APP_ID],
+              f"the backend took the program for {backend_app_ids(session)}")
+        if DESKTOP.binds_f9:
+            tap_f9_at_the_compositor(session, running=True)
+            session.tap_f9_until(running=False)
+        if session.asks() == "once":
+            second_start_asksNothing(session, launched_by=launcher)
+        else:  # RemoteDesktop version 1 keeps no answer: such a desktop asks, or not, at every start alike
+            FIGURES.append(f"{ARGS.desktop}: launched from the menu, the desktop asks "
+                           f"{session.asks() or 'nothing'} (RemoteDesktop version 1 keeps no answer)")
+    finally:
+        session.stop()
+
+
+F9_TAKEN = """[kwin]
+Window Maximize=F9,Meta+PgUp,Maximize Window
+"""
+
+
+@half(1)
+def test_f9TakenByAnotherShortcut_theShortcutHasNoKey_F9FromTheKeyMap_saidOnce(workdir):
+    """Plasma 6.3 with F9 taken by another global shortcut (KWin's Maximize Window, set in the user's
+    shortcut settings before the session starts): the desktop lists the program's shortcut with no key.
+    The program says so once, and F9 works the X11 way, from XWayland's key map."""
+    if ARGS.desktop != "debian13-plasma6":
+        print(f"  ({ARGS.desktop}: the stand-in portal shows a shortcut with no key; Plasma 6.3 shows it for real)")
+        return
+
+    def take_f9(desktop):
+        folder = desktop.env["XDG_CONFIG_HOME"]
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "kglobalshortcutsrc"), "w") as settings:
+            settings.write(F9_TAKEN)
+
+    session = Session(workdir, ARGS.desktop, TOOLS, prepare=take_f9)
+    try:
+        session.start()
+        wait_for(lambda: "with no key" in session.stderr(), 15, "the program to say its shortcut has no key")
+        recorder = session.x_recorder()
+        session.configure(preset_keys=("Home",))  # Very Slow: the run's clicks play no part
+        session.point_at(recorder, "bottom-right")  # XWayland's window has the keyboard
+        taps = session.tap_f9_until(running=True, key_map=True)
+        session.tap_f9_until(running=False, key_map=True)
+        lines = [line for line in session.stderr().splitlines() if "shortcut to start and stop" in line]
+        FIGURES.append(f"{ARGS.desktop}: F9 taken by KWin's Maximize Window: the program said {lines}; F9 from the "
+                       f"key map started the run after {taps} tap(s)")
+        check(len(lines) == 1, f"the program said it {len(lines)} times: {lines}")
+    finally:
+        session.stop()
+
+
 def main():
     global ARGS, TOOLS, DESKTOP
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--desktop", required=True, choices=sorted(desktops.WAYLAND))
     for tool in ("tavrel", "xrecorder", "wlrecorder"):
         parser.add_argument(f"--{tool}", required=True)
+    parser.add_argument("--half", type=int, choices=(0, 1), help="run only the rows of this half")
     parser.add_argument("tests", nargs="*", help="run only the tests whose names contain one of these")
     ARGS = parser.parse_args()
     DESKTOP = desktops.WAYLAND[ARGS.desktop]
     TOOLS = Tools(ARGS.tavrel, ARGS.xrecorder, ARGS.wlrecorder)
-    return xsession.run_tests(xsession.tests_of(globals()), FIGURES, f"tavrel-{ARGS.desktop}-", ARGS.tests,
-                              needs_window_manager=False)
+    tests = xsession.tests_of(globals())
+    unplaced = [name for name, _ in tests if name not in HALVES]
+    if unplaced:
+        print(f"FAIL: rows in no half, which ctest would never run: {unplaced}")
+        return 1
+    if ARGS.half is not None:
+        tests = [(name, test) for name, test in tests if HALVES[name] == ARGS.half]
+    return xsession.run_tests(tests, FIGURES, f"tavrel-{ARGS.desktop}-", ARGS.tests, needs_window_manager=False)
 
 
 if __name__ == "__main__":

@@ -454,8 +454,9 @@ def test_restoreRightAfterTheStart_theStopButtonWorks(workdir):
 def test_veryFastStartedWithTheMouse_goesOnWhereTheWindowStaysInView(workdir):
     """Where the window manager keeps the main window in view during a run (i3, Sway), a person picks
     "Very Fast", clicks Start and leaves the pointer where it is: the run's own clicks must not press its
-    own Stop. Once the pointer leaves the window the clicks go on into the other program; a person's Stop
-    click during the run ends it, and no click of the run's own starts it again."""
+    own Stop, and the program says once why it holds them back. Once the pointer leaves the window the
+    clicks go on into the other program; a person's Stop click during the run ends it, and no click of the
+    run's own starts it again."""
     if DESKTOP.minimises:
         print(f"note: {ARGS.wm} minimises the main window during a run: its Stop is out of the run's reach")
         return
@@ -483,7 +484,13 @@ def test_veryFastStartedWithTheMouse_goesOnWhereTheWindowStaysInView(workdir):
                        + (f"went on; {into_other} button events into the other program once the pointer left; "
                           f"the person's Stop {'was undone' if undone else 'held'}" if went_on else
                           "ended by its own click on Stop"))
+        with open(scene.tavrel.output.name) as out:
+            held_back = [line for line in out.read().splitlines() if "a click was held back" in line]
         check(went_on, "no run going 1.5 s after Start was clicked: the run's own click pressed its Stop")
+        # Once for the fifteen ticks held back at the start; the person's Stop click may come a tick after the
+        # pointer arrives on the window again, which is said once more.
+        check(1 <= len(held_back) <= 2,
+              f"the program said {len(held_back)} times why it held its clicks back: {held_back}")
         check(into_other >= 4, f"only {into_other} button events reached the other program once the pointer left")
         check(stopped_by_hand and not undone, "a click of the run's own started the run again after the person's Stop")
         if scene.running():

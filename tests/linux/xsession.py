@@ -243,6 +243,11 @@ def run_tests(tests, figures, prefix, only=(), needs_window_manager=True):
         print("SKIPPED: no X display with a window manager (ctest runs this under tools/with-xvfb.sh)")
         return 0
     chosen = [(name, test) for name, test in tests if not only or any(part in name for part in only)]
+    # A name that selects nothing is a mistake in the command, not a pass.
+    unmatched = [part for part in only if not any(part in name for name, _ in tests)]
+    if unmatched:
+        print(f"FAIL: no test's name holds {unmatched}")
+        return 1
     passed = failed = 0
     began = time.monotonic()
     for name, test in chosen:

@@ -7,6 +7,10 @@
 //
 // Under a window manager the title bar is the manager's, so no real input can hold its buttons: that loop
 // is started with the message the system itself sends for it, and ended with a real button release.
+//
+// With --emulated (the program's instructions emulated, as the 32-bit build is here) the ticks' lateness
+// is the emulation's: the ticks must still go on while each loop is open and F9 be seen, but how late they
+// come is not judged.
 #include "app/program.h"
 #include "platform/win32/win_control.h"
 #include "platform/win32/win_event_loop.h"
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -111,7 +116,8 @@ DWORD WINAPI drive(void* param) {
 
 } // namespace
 
-int wmain(int /*argc*/, wchar_t** /*argv*/) {
+int wmain(int argc, wchar_t** argv) {
+    const bool emulated = argc > 1 && std::wstring_view(argv[1]) == L"--emulated";
     wintest::Checks t;
     win32::WinPlatform platform(::GetModuleHandleW(nullptr), L"C:\\nonexistent\\shutdown.exe");
     toolkit::Application app(platform);
@@ -254,8 +260,13 @@ int wmain(int /*argc*/, wchar_t** /*argv*/) {
         // their grid; a stalled loop delivers none.
         t.check(delivered * 4 >= due * 3, name + ": the ticks go on while it is open",
                 std::to_string(delivered) + " of " + std::to_string(due));
-        t.check(median < 10.0, name + ": the ticks keep their grid (median within 10 ms)",
-                std::to_string(median) + " ms");
+        if (emulated) {
+            std::printf("modal loop: %s: under emulation the lateness is the emulation's, not judged\n",
+                        loop.name);
+        } else {
+            t.check(median < 10.0, name + ": the ticks keep their grid (median within 10 ms)",
+                    std::to_string(median) + " ms");
+        }
         t.check(f9, name + ": the key poll sees F9 while it is open");
     }
     app.scheduler().setEnabled(tickId, false);

@@ -4,8 +4,11 @@
 //   probe tab N          presses Tab N times in the main window; prints the focused control after each
 //   probe state          only whether the main window is minimised and the indicator shows
 //   probe close          asks the main window to close, as its close box would
-//   probe names          what assistive technology reads for each control that takes input: the name
-//                        Active Accessibility gives it, and the static text right before it in z-order
+//   probe dpi            the DPI the system gives this process, the screen's, and the main window's with
+//                        its DPI awareness (0 unaware, 1 system, 2 per monitor)
+//   probe names          what assistive technology reads for each control that takes input: the name,
+//                        description and value Active Accessibility gives it, and the static text right
+//                        before it in z-order
 // Native controls are named by their ID: 1000 plus the row's place in the main window's form data.
 #include "ui/forms.h"
 
@@ -182,11 +185,12 @@ int tab(int times) {
     return 0;
 }
 
-// A text Active Accessibility gives for a control (its name or its description), as a screen reader asks
-// for it; null when it gives none.
+// A text Active Accessibility gives for a control (its name, description or value), as a screen reader
+// asks for it; null when it gives none. (The interface's ID by __uuidof: on x86-64 the oleacc import
+// library's IID_IAccessible is a jump into the DLL, not the GUID, and asking for it gets nothing.)
 std::string accessibleText(HWND control, HRESULT (STDMETHODCALLTYPE IAccessible::*read)(VARIANT, BSTR*)) {
     IAccessible* accessible = nullptr;
-    if (FAILED(::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    if (FAILED(::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                             reinterpret_cast<void**>(&accessible))) ||
         accessible == nullptr) {
         return "null";
@@ -233,12 +237,42 @@ int names() {
         out += std::string(out.size() > 1 ? "," : "") + json(name) +
                ":{\"msaa\":" + accessibleText(child, &IAccessible::get_accName) +
                ",\"description\":" + accessibleText(child, &IAccessible::get_accDescription) +
+               ",\"value\":" + accessibleText(child, &IAccessible::get_accValue) +
                ",\"labelBefore\":" + labelBefore(child) + "}";
     }
     std::printf("%s}\n", out.c_str());
     if (SUCCEEDED(com)) {
         ::CoUninitialize();
     }
+    return 0;
+}
+
+// The DPI as this process, the screen and the main window have it; user32's newer calls are looked up,
+// so the probe runs where they are missing too (-1 then).
+int dpi() {
+    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    const auto lookUp = [user32](const char* name) {
+        return user32 == nullptr ? nullptr : reinterpret_cast<void*>(::GetProcAddress(user32, name));
+    };
+    using DpiForSystem = UINT(WINAPI*)();
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    using WindowContext = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+    using Awareness = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    const auto forSystem = reinterpret_cast<DpiForSystem>(lookUp("GetDpiForSystem"));
+    const auto forWindow = reinterpret_cast<DpiForWindow>(lookUp("GetDpiForWindow"));
+    const auto windowContext = reinterpret_cast<WindowContext>(lookUp("GetWindowDpiAwarenessContext"));
+    const auto awareness = reinterpret_cast<Awareness>(lookUp("GetAwarenessFromDpiAwarenessContext"));
+    HDC screen = ::GetDC(nullptr);
+    const int screenDpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::ReleaseDC(nullptr, screen);
+    HWND main = findForm(L"Tavrel");
+    const int windowDpi = main != nullptr && forWindow != nullptr ? static_cast<int>(forWindow(main)) : -1;
+    const int windowAwareness = main != nullptr && windowContext != nullptr && awareness != nullptr
+                                    ? static_cast<int>(awareness(windowContext(main)))
+                                    : -1;
+    std::printf("{\"system\":%d,\"screen\":%d,\"window\":%d,\"awareness\":%d}\n",
+                forSystem != nullptr ? static_cast<int>(forSystem()) : -1, screenDpi, windowDpi,
+                windowAwareness);
     return 0;
 }
 
@@ -271,6 +305,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"names") {
         return names();
     }
-    std::fprintf(stderr, "usage: tavrel_win_probe wait MS | dump | tab N | state | close | names\n");
+    if (command == L"dpi") {
+        return dpi();
+    }
+    std::fprintf(stderr, "usage: tavrel_win_probe wait MS | dump | tab N | state | close | dpi | names\n");
     return 2;
 }

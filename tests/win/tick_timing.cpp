@@ -1,7 +1,9 @@
-// tavrel_win_tick_timing [PERIOD_MS] [TICKS]: how closely the Windows loop keeps a timer's grid. One
-// scheduler timer of the period runs for the given number of ticks; each delivery is compared with its
-// grid point (enable time + k periods). Prints the figures; fails only when the loop loses ticks or
-// drifts grossly (the figures are reported, the thresholds are generous).
+// tavrel_win_tick_timing [PERIOD_MS] [TICKS] [--emulated]: how closely the Windows loop keeps a timer's
+// grid. One scheduler timer of the period runs for the given number of ticks; each delivery is compared
+// with its grid point (enable time + k periods). Prints the figures; fails only when the loop loses ticks
+// or drifts grossly (the figures are reported, the thresholds are generous). With --emulated (the
+// program's instructions emulated, as the 32-bit build is here) the lateness is the emulation's: every
+// tick must still come, none before its grid point, but how late is not judged.
 #include "platform/win32/win_desktop.h"
 #include "platform/win32/win_event_loop.h"
 #include "platform/win32/win_platform.h"
@@ -11,12 +13,22 @@
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <string_view>
 #include <vector>
 
 int wmain(int argc, wchar_t** argv) {
     using namespace tavrel;
-    const long long periodMs = argc > 1 ? _wtoi(argv[1]) : 100;
-    const int ticks = argc > 2 ? _wtoi(argv[2]) : 50;
+    std::vector<std::wstring_view> numbers;
+    bool emulated = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::wstring_view(argv[i]) == L"--emulated") {
+            emulated = true;
+        } else {
+            numbers.emplace_back(argv[i]);
+        }
+    }
+    const long long periodMs = numbers.size() > 0 ? _wtoi(numbers[0].data()) : 100;
+    const int ticks = numbers.size() > 1 ? _wtoi(numbers[1].data()) : 50;
     win32::WinPlatform platform(::GetModuleHandleW(nullptr), L"C:\\nonexistent\\shutdown.exe");
     toolkit::Application app(platform);
     std::vector<long long> lateness; // microseconds after the grid point
@@ -53,8 +65,13 @@ int wmain(int argc, wchar_t** argv) {
         "%.3f ms\n",
         mean / 1000.0, static_cast<double>(median) / 1000.0, static_cast<double>(p95) / 1000.0,
         static_cast<double>(worst) / 1000.0);
-    // Generous: every tick delivered, none early, the median within 5 ms of its grid point.
-    const bool ok = static_cast<int>(lateness.size()) == ticks && sorted.front() >= 0 && median < 5000;
+    // Generous: every tick delivered, none early, the median within 5 ms of its grid point (under
+    // emulation the count and the order only).
+    if (emulated) {
+        std::printf("tick timing: under emulation: the lateness above is the emulation's, not judged\n");
+    }
+    const bool ok = static_cast<int>(lateness.size()) == ticks && !sorted.empty() && sorted.front() >= 0 &&
+                    (emulated || median < 5000);
     std::printf("%s\n", ok ? "tick timing: ok" : "tick timing: FAILED");
     return ok ? 0 : 1;
 }

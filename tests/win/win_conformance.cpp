@@ -1,5 +1,5 @@
-// tavrel_win_conformance [--hand] [SCENARIO...]: the one table of user scenarios played on the Windows
-// toolkit, in process under wine, with real input: pointer, wheel and keys through SendInput into the
+// tavrel_win_conformance [--hand] [--emulated] [SCENARIO...]: the one table of user scenarios played on the
+// Windows toolkit, in process under wine, with real input: pointer, wheel and keys through SendInput into the
 // system's input queue; the window manager's minimise, restore and close as the system commands it
 // sends; the end of the session as the messages the system sends. Minutes pass by moving the toolkit's
 // clock forward, so a countdown scenario takes seconds. With --hand the test runner lends its hand from
@@ -7,7 +7,8 @@
 // keyboard, and the title bar held down while time passes, all at the X server; the other program is a
 // window of the runner's (tools/win_click_target) in a process of its own. The program's clicks and
 // commands are recorded, never made. Prints one line per scenario (ok, FAILED with the failed checks, or
-// SKIPPED with the reason) and the time each took.
+// SKIPPED with the reason) and the time each took. With --emulated (the program's instructions emulated,
+// as the 32-bit build is here) the presses are checked by count and order, not by their times.
 #include "platform/win32/win_text.h"
 #include "tests/conformance/runner.h"
 #include "tests/conformance/scenario.h"
@@ -25,9 +26,12 @@ int wmain(int argc, wchar_t** argv) {
     using namespace tavrel::conformance;
     std::vector<std::string> only;
     std::unique_ptr<tavrel::wintest::OutsideHand> hand;
+    bool emulated = false;
     for (int i = 1; i < argc; ++i) {
         if (std::wstring_view(argv[i]) == L"--hand") {
             hand = std::make_unique<tavrel::wintest::OutsideHand>();
+        } else if (std::wstring_view(argv[i]) == L"--emulated") {
+            emulated = true;
         } else {
             only.push_back(tavrel::win32::narrow(argv[i]));
         }
@@ -43,7 +47,7 @@ int wmain(int argc, wchar_t** argv) {
         const auto started = std::chrono::steady_clock::now();
         Outcome outcome;
         {
-            WinDriver driver(hand.get());
+            WinDriver driver(hand.get(), emulated);
             outcome = play(scenario, driver);
             for (const std::string& problem : driver.problems()) {
                 outcome.failures.push_back(std::string(scenario.name) + ": " + problem);
@@ -66,6 +70,10 @@ int wmain(int argc, wchar_t** argv) {
         std::fflush(stdout);
     }
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (emulated) {
+        std::printf(
+            "under emulation the presses' times are the emulation's: their count and order were checked\n");
+    }
     std::printf("win conformance: %d passed, %d failed, %d skipped in %.0f s\n", passed, failed, skipped,
                 total);
     return failed == 0 ? 0 : 1;

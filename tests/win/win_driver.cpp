@@ -58,8 +58,9 @@ HWND otherProgramsWindow() {
     return ::FindWindowW(L"TavrelClickTarget", L"Click target");
 }
 
-WinDriver::WinDriver(wintest::OutsideHand* hand)
-    : app_(platform_), program_(app_), loop_(platform_, app_), hand_(hand), other_(otherProgramsWindow()) {
+WinDriver::WinDriver(wintest::OutsideHand* hand, bool emulated)
+    : app_(platform_), program_(app_), loop_(platform_, app_), hand_(hand), emulated_(emulated),
+      other_(otherProgramsWindow()) {
     program_.start();
     pump(400ms);
     ::SetForegroundWindow(main());

@@ -44,8 +44,9 @@ HWND otherProgramsWindow();
 
 class WinDriver : public Driver {
 public:
-    // hand: the runner's, or null when this run has none.
-    explicit WinDriver(wintest::OutsideHand* hand);
+    // hand: the runner's, or null when this run has none; emulated: this program's instructions are
+    // emulated, so its times are not the program's.
+    WinDriver(wintest::OutsideHand* hand, bool emulated);
     ~WinDriver() override = default;
     WinDriver(const WinDriver&) = delete;
     WinDriver& operator=(const WinDriver&) = delete;
@@ -54,6 +55,7 @@ public:
     // What went wrong in an action (the checks cannot see it), for the scenario's failures.
     const std::vector<std::string>& problems() const { return problems_; }
     Ms timingTolerance() const override { return Ms(150); }
+    bool timesAreEmulated() const override { return emulated_; }
 
     void mark() override;
     Ms now() override { return since(platform_.clock().now()); }
@@ -124,6 +126,7 @@ private:
     win32::WinEventLoop loop_;
     HWND mainHwnd_ = nullptr;
     wintest::OutsideHand* hand_;
+    bool emulated_;
     HWND other_;
     std::vector<std::string> problems_;
     toolkit::Instant mark_{};

@@ -1,7 +1,8 @@
 """A private desktop for the Windows tests: the virtual display with openbox that tools/with-xvfb.sh gives
 (the one the tests run under, or one it starts for the session alone), and a fresh wine prefix in a
-temporary folder. Everything started here is ended by its process id, and the prefix's wineserver with
-`wineserver -k`; every wait is bounded."""
+temporary folder, made by the wine that runs the build under test: Debian's wine64 for the 64-bit build,
+Debian 13's 32-bit wine on qemu-i386 for the 32-bit one (tools/wine32-folder.sh). Everything started here is
+ended by its process id, and the prefix's wineserver with `wineserver -k`; every wait is bounded."""
 
 import os
 import select
@@ -10,8 +11,6 @@ import subprocess
 import tempfile
 import time
 
-WINE = "/usr/lib/wine/wine64"
-WINESERVER = "/usr/lib/wine/wineserver"
 WITH_XVFB = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "tools", "with-xvfb.sh"))
 
 
@@ -24,8 +23,36 @@ def wait_until(predicate, timeout, step=0.05):
     return predicate()
 
 
+class Wine:
+    """A wine to run one build's programs in: its loader and wineserver, the prefix's architecture, and
+    whether its 32-bit code runs under emulation (its times then say nothing of the program's)."""
+
+    def __init__(self, name, loader, server, arch, emulated):
+        self.name = name
+        self.loader = loader
+        self.server = server
+        self.arch = arch
+        self.emulated = emulated
+        # Every step under emulation takes several times as long: the waits grow with it.
+        self.slowness = 4 if emulated else 1
+
+    def present(self):
+        return os.path.exists(self.loader) and os.path.exists(self.server)
+
+
+WINE64 = Wine("wine64", "/usr/lib/wine/wine64", "/usr/lib/wine/wineserver", "win64", emulated=False)
+
+
+def wine32(folder):
+    """Debian 13's 32-bit wine unpacked in the folder (tools/wine32-folder.sh): its loader starts every wine
+    process under qemu-i386, and its wineserver is the 64-bit one of the same wine version."""
+    return Wine("wine32 on qemu-i386", os.path.join(folder, "usr", "lib", "wine", "wine"),
+                os.path.join(folder, "usr", "lib", "wine", "wineserver"), "win32", emulated=True)
+
+
 class WineSession:
-    def __init__(self):
+    def __init__(self, wine=WINE64):
+        self.wine = wine
         self.processes = []
         self.folder = tempfile.mkdtemp(prefix="tavrel-wine-")
         self.display = None
@@ -34,11 +61,13 @@ class WineSession:
         try:
             self._start_display()
             self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=os.path.join(self.folder, "prefix"),
-                            WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+                            WINEARCH=self.wine.arch, WINESERVER=self.wine.server, WINEDEBUG="-all",
+                            WINEDLLOVERRIDES="mscoree,mshtml=")
             started = time.monotonic()
-            subprocess.run([WINE, "wineboot", "-i"], env=self.env, timeout=180, check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            print("wine: prefix made in %.1f s on display %s" % (time.monotonic() - started, self.display))
+            subprocess.run([self.wine.loader, "wineboot", "-i"], env=self.env, timeout=180 * self.wine.slowness,
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            print("%s: prefix made in %.1f s on display %s" % (self.wine.name, time.monotonic() - started,
+                                                                self.display))
         except BaseException:
             self.close()
             raise
@@ -70,10 +99,12 @@ class WineSession:
         return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
 
     def run(self, args, timeout):
-        return subprocess.run([WINE] + args, env=self.env, timeout=timeout, capture_output=True, text=True)
+        """A program run to its end; the timeout is the native one, grown under emulation."""
+        return subprocess.run([self.wine.loader] + args, env=self.env, timeout=timeout * self.wine.slowness,
+                              capture_output=True, text=True)
 
     def start(self, args, **kwargs):
-        process = subprocess.Popen([WINE] + args, env=self.env, **kwargs)
+        process = subprocess.Popen([self.wine.loader] + args, env=self.env, **kwargs)
         self.processes.append(process)
         return process
 
@@ -83,7 +114,7 @@ class WineSession:
 
     def close(self):
         if getattr(self, "env", None):
-            subprocess.run([WINESERVER, "-k"], env=self.env, timeout=30, stdout=subprocess.DEVNULL,
+            subprocess.run([self.wine.server, "-k"], env=self.env, timeout=30, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
         for process in reversed(self.processes):
             if process.stdin:

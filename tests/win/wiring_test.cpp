@@ -18,6 +18,7 @@
 #include "platform/win32/windows_api.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <fstream>
 #include <sstream>
@@ -231,6 +232,54 @@ void moreAndLess(wintest::Checks& t, Fixture& f) {
             "less: client height 2415 twips");
 }
 
+int fontHeight(HWND control) {
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+}
+
+// At 150 %: the DPI the system tells a per-monitor aware window when it moves to such a monitor or the
+// user changes the scale. Told in process, so the program's scaling is checked whatever DPI the system
+// gives it (Debian 13's 32-bit wine gives its processes 96 whatever the prefix says).
+void atOneHundredFiftyPercent(wintest::Checks& t, Fixture& f) {
+    HWND main = f.mainWindow();
+    const UINT before = win32::dpiOf(main);
+    const int fontBefore = fontHeight(f.native("Text1"));
+    const auto tell = [&](UINT dpi) {
+        RECT suggested{};
+        ::GetWindowRect(main, &suggested);
+        ::SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        f.pump(100);
+    };
+    tell(144);
+    RECT client{};
+    ::GetClientRect(main, &client);
+    t.check(client.right == win32::twipsToPixels(5565, 144) &&
+                client.bottom == win32::twipsToPixels(2415, 144),
+            "at 150 %: client 5565 x 2415 twips in pixels at 144 dpi",
+            std::to_string(client.right) + " x " + std::to_string(client.bottom));
+    RECT combo{};
+    ::GetWindowRect(f.native("Combo3"), &combo);
+    const int wanted = win32::twipsToPixels(f.program.frmMain().find("Combo3")->row().width, 144);
+    t.equal(static_cast<int>(combo.right - combo.left), wanted,
+            "at 150 %: the preset list's width in pixels");
+    const int font = fontHeight(f.native("Text1"));
+    t.check(std::abs(font - ::MulDiv(fontBefore, 144, static_cast<int>(before))) <= 1,
+            "at 150 %: the boxes' font one and a half times as high",
+            std::to_string(fontBefore) + " -> " + std::to_string(font));
+    f.click("Label3");
+    ::GetClientRect(main, &client);
+    t.equal(static_cast<int>(client.bottom), win32::twipsToPixels(7035, 144),
+            "at 150 %: more, client height 7035 twips");
+    f.click("Label3");
+    tell(before);
+    ::GetClientRect(main, &client);
+    t.check(client.right == win32::twipsToPixels(5565, before) &&
+                client.bottom == win32::twipsToPixels(2415, before) &&
+                fontHeight(f.native("Text1")) == fontBefore,
+            "back at the system's DPI: the sizes and the font as before");
+}
+
 void userMinimises(wintest::Checks& t, Fixture& f) {
     HWND main = f.mainWindow();
     ::ShowWindow(main, SW_MINIMIZE);
@@ -318,6 +367,7 @@ int wmain(int argc, wchar_t** argv) {
         editsAndPicks(t, f);
         validateKeepsFocus(t, f);
         moreAndLess(t, f);
+        atOneHundredFiftyPercent(t, f);
         userMinimises(t, f);
         closing(t, f);
     }

@@ -1,6 +1,6 @@
 #include "platform/linux/portal/button_call.h"
 
-#include "platform/linux/x11/linux_button_code.h"
+#include "platform/linux/names/evdev_button.h"
 
 #include <dbus/dbus.h>
 

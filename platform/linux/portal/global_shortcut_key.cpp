@@ -2,9 +2,9 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QRegularExpression>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace tavrel::linuxqt {
@@ -52,24 +52,39 @@ QVariant wantedShortcuts() {
     return QVariant::fromValue(shortcuts);
 }
 
-// Whether an answer's list of shortcuts holds ours (CreateSession's on desktops that bind there,
-// BindShortcuts' elsewhere).
-bool holdsOurs(const QVariantMap& results) {
+// The trigger of ours in an answer's list of shortcuts (CreateSession's on desktops that bind there,
+// ListShortcuts' and BindShortcuts' elsewhere): nothing when it is not listed, empty when it is listed
+// with no key. A desktop that lists it without describing its trigger is taken at its word that it
+// holds the shortcut as asked, under F9.
+std::optional<QString> triggerOfOurs(const QVariantMap& results) {
     const QVariant value = results.value(QStringLiteral("shortcuts"));
     if (!value.canConvert<QDBusArgument>()) {
-        return false;
+        return std::nullopt;
     }
-    const auto shortcuts = qdbus_cast<QList<Shortcut>>(value.value<QDBusArgument>());
-    return std::any_of(shortcuts.begin(), shortcuts.end(),
-                       [](const Shortcut& s) { return s.id == shortcutId; });
+    for (const Shortcut& shortcut : qdbus_cast<QList<Shortcut>>(value.value<QDBusArgument>())) {
+        if (shortcut.id == shortcutId) {
+            const QVariant trigger = shortcut.properties.value(QStringLiteral("trigger_description"));
+            return trigger.isValid() ? trigger.toString().trimmed() : QStringLiteral("F9");
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 GlobalShortcutKey::GlobalShortcutKey(QDBusConnection bus)
-    : bus_(bus), session_(std::move(bus), portal::globalShortcuts, "shortcut") {
+    : bus_(bus), session_(bus, portal::globalShortcuts, "shortcut"),
+      second_(std::move(bus), portal::globalShortcuts, "shortcut_second") {
     qDBusRegisterMetaType<Shortcut>();
     qDBusRegisterMetaType<QList<Shortcut>>();
+}
+
+bool GlobalShortcutKey::isF9Trigger(const QString& trigger) {
+    // The description is for people: "F9" (KDE), "Press F9" (GNOME 48), a modifier or two before the key.
+    // The key is its last word; modifiers do not change which key the key map shows down.
+    static const QRegularExpression lastWord(QStringLiteral("([^\\s+]+)\\s*$"));
+    const QRegularExpressionMatch key = lastWord.match(trigger);
+    return key.hasMatch() && key.captured(1).compare(QStringLiteral("F9"), Qt::CaseInsensitive) == 0;
 }
 
 void GlobalShortcutKey::begin() {
@@ -93,14 +108,10 @@ void GlobalShortcutKey::ask() {
                 [this](const QDBusMessage& signal) {
                     signalled(signal, signal.member() == QStringLiteral("Activated"));
                 });
-            if (holdsOurs(results)) {
-                bound_ = true;
-                return;
-            }
-            bindUnlessBound();
+            listUnlessHeld(results);
         },
         [this](PortalSession::Ending ending) {
-            end();
+            lost();
             if (ending == PortalSession::Ending::Failed && triesLeft_ > 0) {
                 --triesLeft_;
                 session_.close();
@@ -112,49 +123,95 @@ void GlobalShortcutKey::ask() {
                 return;
             }
             if (ending != PortalSession::Ending::Closed) {
-                bound({}, ending == PortalSession::Ending::Missing ? "it has no global-shortcuts portal"
-                                                                   : "it refused the shortcut");
+                bindsNoKey(ending == PortalSession::Ending::Missing ? "it has no global-shortcuts portal"
+                                                                    : "it refused the shortcut");
             }
         });
 }
 
-void GlobalShortcutKey::bindUnlessBound() {
+void GlobalShortcutKey::listUnlessHeld(const QVariantMap& created) {
     // Desktops remember the shortcuts a program had bound, and Plasma 6 opens its shortcut settings at
-    // every BindShortcuts: the desktop is asked first, and only a shortcut it lacks is bound.
-    session_.request("ListShortcuts", "list", {}, {}, [this](unsigned response, const QVariantMap& results) {
-        if (response == portal::responseSuccess && holdsOurs(results)) {
-            bound_ = true;
-            return;
-        }
-        bind();
-    });
+    // every BindShortcuts: the desktop is asked first, and only a shortcut it lacks is bound. KDE Plasma
+    // 5.27 holds it from CreateSession on.
+    session_.request("ListShortcuts", "list", {}, {},
+                     [this, created](unsigned response, const QVariantMap& listed) {
+                         if (const std::optional<QString> trigger =
+                                 response == portal::responseSuccess ? triggerOfOurs(listed) : std::nullopt) {
+                             held(*trigger);
+                         } else if (const std::optional<QString> createdWith = triggerOfOurs(created)) {
+                             held(*createdWith);
+                         } else {
+                             bind();
+                         }
+                     });
 }
 
 void GlobalShortcutKey::bind() {
     session_.request("BindShortcuts", "bind", {wantedShortcuts(), QString()}, {},
                      [this](unsigned response, const QVariantMap& results) {
-                         bound(results, response == portal::responseSuccess ? "it bound no shortcut"
+                         // The results are read whatever the response: GNOME 48 answers the user's Add with
+                         // an error while its results hold the shortcut it bound.
+                         const std::optional<QString> bound = triggerOfOurs(results);
+                         if (!bound) {
+                             bindsNoKey(response == portal::responseSuccess ? "it bound no shortcut"
                                                                             : "it refused the shortcut");
+                             return;
+                         }
+                         held(*bound);
+                         checkBound();
                      });
 }
 
-void GlobalShortcutKey::bound(const QVariantMap& results, const char* otherwise) {
-    // The results are read whatever the response: GNOME 48 answers the user's Add with an error while
-    // its results hold the shortcut it bound.
-    if (holdsOurs(results)) {
-        bound_ = true;
-        return;
+void GlobalShortcutKey::checkBound() {
+    // Plasma 6.3 answers a bind with the key asked for, and lists that key for the session that bound it,
+    // even where another shortcut of its own holds the key and it gave this one none; a new session lists
+    // what it really holds. The second session stays open with the first: GNOME 48 goes on signalling the
+    // session that bound the shortcut, Plasma the newer one, and closing either ends Plasma's shortcut.
+    second_.open(
+        {},
+        [this](unsigned, const QVariantMap&) {
+            second_.request(
+                "ListShortcuts", "list", {}, {}, [this](unsigned response, const QVariantMap& listed) {
+                    const std::optional<QString> trigger =
+                        response == portal::responseSuccess ? triggerOfOurs(listed) : std::nullopt;
+                    if (trigger && live_ && trigger_ != trigger) {
+                        held(*trigger);
+                    }
+                });
+        },
+        [](PortalSession::Ending) {}); // no word from a second session: the bind's word stands
+}
+
+void GlobalShortcutKey::held(const QString& trigger) {
+    trigger_ = trigger;
+    if (trigger.isEmpty()) {
+        say(QStringLiteral(
+            "tavrel: the desktop holds the shortcut to start and stop the clicks with no key (F9 "
+            "is taken, or was cleared in its settings); F9 works while a window of X11 or "
+            "XWayland has the keyboard focus"));
+    } else if (!isF9Trigger(trigger)) {
+        say(QStringLiteral(
+                "tavrel: the desktop gave the shortcut to start and stop the clicks the key %1, not "
+                "F9; %1 starts and stops them anywhere, F9 while a window of X11 or XWayland has "
+                "the keyboard focus")
+                .arg(trigger));
+    } else {
+        said_.clear(); // F9 as asked: a later change is said again
     }
-    if (toldUnbound_) {
-        return;
+}
+
+void GlobalShortcutKey::bindsNoKey(const char* why) {
+    say(QStringLiteral(
+            "tavrel: the desktop binds no key to start and stop the clicks (%1); F9 works while a window "
+            "of X11 or XWayland has the keyboard focus")
+            .arg(QLatin1String(why)));
+}
+
+void GlobalShortcutKey::say(const QString& notice) {
+    if (notice != said_) {
+        said_ = notice;
+        std::fprintf(stderr, "%s\n", qPrintable(notice));
     }
-    // Said once: F9 then works only the way it does on X11.
-    toldUnbound_ = true;
-    std::fprintf(
-        stderr,
-        "tavrel: the desktop binds no key to start and stop the clicks (%s); F9 works while a window "
-        "of X11 or XWayland has the keyboard focus\n",
-        otherwise);
 }
 
 bool GlobalShortcutKey::poll() {
@@ -168,9 +225,13 @@ bool GlobalShortcutKey::poll() {
 
 void GlobalShortcutKey::signalled(const QDBusMessage& signal, bool activated) {
     const QList<QVariant> arguments = signal.arguments();
-    if (!live_ || !session_.isOpen() || arguments.size() < 2 ||
-        arguments.at(0).value<QDBusObjectPath>() != session_.handle() ||
-        arguments.at(1).toString() != shortcutId) {
+    if (!live_ || arguments.size() < 2 || arguments.at(1).toString() != shortcutId) {
+        return;
+    }
+    // Either of the program's sessions: a desktop signals the one it chooses (above).
+    const auto session = arguments.at(0).value<QDBusObjectPath>();
+    if (!(session_.isOpen() && session == session_.handle()) &&
+        !(second_.isOpen() && session == second_.handle())) {
         return;
     }
     if (activated) {
@@ -180,17 +241,18 @@ void GlobalShortcutKey::signalled(const QDBusMessage& signal, bool activated) {
     }
 }
 
-void GlobalShortcutKey::end() {
+void GlobalShortcutKey::lost() {
     live_ = false;
-    bound_ = false;
+    trigger_.reset();
     keySignals_.reset();
     state_.reset();
 }
 
-void GlobalShortcutKey::askAgain() {
-    end();
+void GlobalShortcutKey::suspend() {
+    lost();
     session_.close();
-    begin();
+    second_.close();
+    ++round_;
 }
 
 } // namespace tavrel::linuxqt

@@ -142,10 +142,10 @@ void RemoteDesktopClicker::end() {
     }
 }
 
-void RemoteDesktopClicker::askAgain() {
+void RemoteDesktopClicker::suspend() {
     end();
     session_.close();
-    begin();
+    ++round_;
 }
 
 void RemoteDesktopClicker::button(toolkit::ButtonEvent button) {

@@ -34,11 +34,12 @@ public:
     bool granted() const { return state_ == State::Granted; }
     // Sends one button event at the pointer, after those sent before it, without waiting.
     void button(toolkit::ButtonEvent button);
-    // The session is over (closed by the desktop, or the portal left the bus): from now on granted() is
-    // false, and what was still queued comes back through Undelivered.
+    // The session is over (closed by the desktop): from now on granted() is false, and what was still
+    // queued comes back through Undelivered.
     void end();
-    // Asks the desktop for a new session, the last one being lost with a portal that went.
-    void askAgain();
+    // The session is lost (its portal went): ended, closed on the desktop, a pause before asking again
+    // dropped, until begin() asks anew.
+    void suspend();
 
 private:
     enum class State { Asking, Granted, Refused, Ended };

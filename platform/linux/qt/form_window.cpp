@@ -105,6 +105,11 @@ bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr
     if (eventType != "xcb_generic_event_t") {
         return false;
     }
+    // Mapped, the window is on the server for certain: the pointer is followed over it from now on (Qt
+    // may make a window anew, under a new id, to change its flags).
+    if (windowSystem_.isMapping(message)) {
+        windowSystem_.followPointer(internalWinId());
+    }
     if (windowSystem_.isStateChange(message) ||
         (form_.windowState() == WindowState::Minimized && windowSystem_.isUserInput(message))) {
         followWindowSystem();

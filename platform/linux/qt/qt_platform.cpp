@@ -68,6 +68,20 @@ toolkit::WindowHandle QtPlatform::windowOf(unsigned long xWindow) const {
     return 0;
 }
 
+toolkit::WindowHandle QtPlatform::windowWithPointer() {
+    return windowOf(windowSystem_.windowWithPointer());
+}
+
+bool QtPlatform::isMainWindow(toolkit::WindowHandle window) const {
+    // The first window with a title bar: the program's other window, the indicator, has none.
+    for (const auto& [handle, peer] : windows_) { // in the order the windows loaded
+        if (peer->widget().form().data().border != toolkit::BorderStyle::None) {
+            return handle == window;
+        }
+    }
+    return false;
+}
+
 QString QtPlatform::portalWindowName() const {
     for (const auto& [handle, peer] : windows_) { // in the order the windows loaded
         const FormWidget& widget = peer->widget();

@@ -31,7 +31,10 @@ public:
     toolkit::Desktop& desktop() override { return replacement_ ? *replacement_ : desktop_; }
     const toolkit::Clock& clock() const override { return clock_; }
     void keepAbove(toolkit::WindowHandle window) override;
-    toolkit::WindowHandle windowOf(unsigned long xWindow) const override;
+    toolkit::WindowHandle windowWithPointer() override;
+    bool isMainWindow(toolkit::WindowHandle window) const override;
+    // The program's window whose native window is this X window, or 0.
+    toolkit::WindowHandle windowOf(unsigned long xWindow) const;
     std::optional<RunningTick> runningTick() const override;
 
     // The X11 services, which other desktop services may build on.

@@ -1,6 +1,6 @@
 #include "platform/linux/wayland/virtual_pointer_desktop.h"
 
-#include "platform/linux/x11/linux_button_code.h"
+#include "platform/linux/names/evdev_button.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -26,6 +26,15 @@ public:
     // elsewhere since (keys pressed in other programs, the program's own clicks through a portal) makes
     // that time older than the user's last action, and the request is refused, the window left iconified.
     virtual void activate(NativeWindow window) = 0;
+    // Whether an event Qt received tells that the window was mapped: the window is on the server then for
+    // certain, and the pointer can be followed over it.
+    virtual bool isMapping(const void* nativeEvent) const = 0;
+    // Follows the pointer over the window from now on, placing it once (a few round trips: never from a
+    // click tick). A window followed already is left as it is.
+    virtual void followPointer(NativeWindow window) = 0;
+    // The followed window the pointer is in now, or 0, from the crossings the server has reported by now:
+    // no round trip.
+    virtual NativeWindow windowWithPointer() = 0;
 };
 
 } // namespace tavrel::linuxqt

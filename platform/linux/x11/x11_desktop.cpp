@@ -1,7 +1,6 @@
 #include "platform/linux/x11/x11_desktop.h"
 
 #include "platform/linux/x11/process_launcher.h"
-#include "platform/linux/x11/x_errors_dropped.h"
 #include "toolkit/failure.h"
 
 #include <X11/Xlib.h>
@@ -10,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -100,30 +100,18 @@ void X11Desktop::Shell(const SystemCommand& command, int /*windowStyle*/) {
 }
 
 WindowHandle X11Desktop::WindowUnderPointer() {
-    // The windows under the pointer from the root down, as the server stacks them: a window manager's
-    // frame, then the program's window inside it. XWayland names none while the pointer is over a
-    // native Wayland window.
-    constexpr int deepest = 16;
-    const ErrorsDropped dropped(display_); // a window on the way may go meanwhile
-    Window at = DefaultRootWindow(&display_);
-    for (int depth = 0; depth < deepest; ++depth) {
-        Window root = 0;
-        Window child = 0;
-        int rootX = 0;
-        int rootY = 0;
-        int x = 0;
-        int y = 0;
-        unsigned buttons = 0;
-        if (XQueryPointer(&display_, at, &root, &child, &rootX, &rootY, &x, &y, &buttons) == False ||
-            child == None) {
-            return 0; // on another screen, or no window of the program's on the way down
-        }
-        if (const WindowHandle own = windows_.windowOf(child); own != 0) {
-            return own;
-        }
-        at = child;
+    const WindowHandle own = windows_.windowWithPointer();
+    // Only a click tick asks, and it clicks nothing while the pointer is on the main window: the user
+    // learns why a run seems to stand still.
+    const bool onMain = own != 0 && windows_.isMainWindow(own);
+    if (onMain && !onMainWindow_) {
+        std::fputs(
+            "tavrel: a click was held back: the pointer is on Tavrel's own window (on a Wayland session, "
+            "where XWayland last saw it); the clicks go on once it leaves the window\n",
+            stderr);
     }
-    return 0;
+    onMainWindow_ = onMain;
+    return own;
 }
 
 void X11Desktop::Sleep(int milliseconds) {

@@ -16,8 +16,11 @@ public:
     virtual ~ProgramWindows() = default;
     // Keeps a window of the program above every ordinary window.
     virtual void keepAbove(toolkit::WindowHandle window) = 0;
-    // The program's window whose native window is this X window, or 0.
-    virtual toolkit::WindowHandle windowOf(unsigned long xWindow) const = 0;
+    // The program's window the pointer is in now, as the window system has reported its crossings; 0 for
+    // none.
+    virtual toolkit::WindowHandle windowWithPointer() = 0;
+    // Whether the window is the program's main window.
+    virtual bool isMainWindow(toolkit::WindowHandle window) const = 0;
 };
 
 // The programs the desktop starts, by absolute path. Tests put harmless stand-ins here.
@@ -40,6 +43,7 @@ public:
                       int showCommand) override;
     void Shell(const toolkit::SystemCommand& command, int windowStyle) override;
     void Sleep(int milliseconds) override;
+    // From the crossings of the pointer that have reached the program: no round trip to the server.
     toolkit::WindowHandle WindowUnderPointer() override;
 
     // Where every way of clicking stamps its button events.
@@ -51,6 +55,7 @@ private:
     ClickTimes& times_;
     SystemPrograms programs_;
     unsigned f9Keycode_;
+    bool onMainWindow_ = false; // at the last question: said once each time the pointer comes onto it
 };
 
 } // namespace tavrel::linuxqt

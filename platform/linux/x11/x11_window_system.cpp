@@ -33,7 +33,7 @@ Bool isChangeOf(Display* /*display*/, XEvent* event, XPointer window) {
 X11WindowSystem::X11WindowSystem(_XDisplay& display)
     : display_(display), wmState_(XInternAtom(&display, "WM_STATE", False)),
       activeWindow_(XInternAtom(&display, "_NET_ACTIVE_WINDOW", False)),
-      stamp_(XInternAtom(&display, "_TAVREL_TIME_STAMP", False)) {}
+      stamp_(XInternAtom(&display, "_TAVREL_TIME_STAMP", False)), pointer_(display) {}
 
 X11WindowSystem::~X11WindowSystem() {
     if (clock_ != 0) {
@@ -81,6 +81,11 @@ bool X11WindowSystem::isUserInput(const void* nativeEvent) const {
     default:
         return false;
     }
+}
+
+bool X11WindowSystem::isMapping(const void* nativeEvent) const {
+    return (static_cast<const xcb_generic_event_t*>(nativeEvent)->response_type & ~sendEventFlag) ==
+           XCB_MAP_NOTIFY;
 }
 
 void X11WindowSystem::activate(NativeWindow window) {

@@ -1,8 +1,10 @@
 #pragma once
 // The window system's word on the program's own X connection: a window's WM_STATE read from the server,
-// and activation requests stamped with the server's time now. That time comes from a small unmapped
+// the pointer's crossings of the program's windows, and activation requests stamped with the server's
+// time now. That time comes from a small unmapped
 // window of the program's own: a zero-length append to one of its properties makes the server report
 // the change with its time (ICCCM 2.1).
+#include "platform/linux/x11/pointer_crossings.h"
 #include "platform/linux/x11/window_system.h"
 #include "platform/linux/x11/x_display.h"
 
@@ -20,6 +22,9 @@ public:
     bool isStateChange(const void* nativeEvent) const override;
     bool isUserInput(const void* nativeEvent) const override;
     void activate(NativeWindow window) override;
+    bool isMapping(const void* nativeEvent) const override;
+    void followPointer(NativeWindow window) override { pointer_.watch(window); }
+    NativeWindow windowWithPointer() override { return pointer_.windowWithPointer(); }
 
 private:
     unsigned long serverTime();
@@ -29,6 +34,7 @@ private:
     unsigned long activeWindow_;
     unsigned long stamp_;
     NativeWindow clock_ = 0; // the window whose property changes tell the time; made on first use
+    PointerCrossings pointer_;
 };
 
 } // namespace tavrel::linuxqt

@@ -24,6 +24,7 @@ class WaylandDesktop(Desktop):
     # What the desktop does for a program outside a sandbox, as the scenarios need to know it:
     hands = "portal"  # the test's own input: a remote-desktop session of the portal's, or "mutter"'s own API
     asks = None  # when it asks before remote control: None (never), "every start", or "once" (a restore token)
+    asks_named = None  # when it asks a program it knows by an app id, where that differs from `asks`
     question = None  # its remote-control question in portal_dialog.py
     binds_f9 = False  # whether its shortcut portal binds F9 for the program
     # Whether the test's own hands also record the screen (GNOME 48: see compositor_input.MutterInput), and
