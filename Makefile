@@ -114,13 +114,16 @@ test-package: package
 
 # Figures: the 24-hour click run in virtual time, then the real programs against their baselines
 # (BENCH_RUNS runs of BENCH_SECONDS each; the defaults take about half an hour), Debian 13's desktops
-# with the program built in the Debian 13 tree among them.
+# with the program built in the Debian 13 tree among them. BENCH_ARGS adds run_benchmarks.py's options:
+# --before-tavrel PROGRAM and --before-debian13-build DIR measure an earlier build (main's head) beside
+# this one on every path, in the same session.
 BENCH_RUNS ?= 3
 BENCH_SECONDS ?= 60
+BENCH_ARGS ?=
 .PHONY: bench
 bench: build build-win build-debian13
 	./build/linux/bench/tavrel_bench_sim
-	python3 bench/run_benchmarks.py --runs $(BENCH_RUNS) --seconds $(BENCH_SECONDS)
+	python3 bench/run_benchmarks.py --runs $(BENCH_RUNS) --seconds $(BENCH_SECONDS) $(BENCH_ARGS)
 
 # Reliability runs of the real Linux program on a private X display, slow and so outside make test:
 # valgrind's memcheck through start, a short click run, the countdown armed and disarmed, and close (a

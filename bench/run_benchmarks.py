@@ -50,6 +50,8 @@ def main():
     parser.add_argument("--seconds", type=int, default=60, help="length of each run (a multiple of 15)")
     parser.add_argument("--skip-windows", action="store_true")
     parser.add_argument("--skip-portal", action="store_true", help="skip the click grid through the real portals")
+    parser.add_argument("--before-tavrel", help="main's head built: measured beside this program on every path")
+    parser.add_argument("--before-debian13-build", help="main's head built in the Debian 13 tree (its build/debian13)")
     args = parser.parse_args()
     os.makedirs(OUT, exist_ok=True)
 
@@ -69,9 +71,22 @@ def main():
                            "--xrecorder", os.path.join(LINUX, "tools", "xrecorder", "xrecorder"),
                            "--wlrecorder", os.path.join(LINUX, "tools", "wlrecorder", "wlrecorder"),
                            "--wlpointer", os.path.join(LINUX, "tools", "wlpointer", "wlpointer"),
-                           "--runs", str(args.runs), "--seconds", str(args.seconds)], timeout=3600)
+                           "--runs", str(args.runs), "--seconds", str(args.seconds)] +
+                          (["--before-tavrel", args.before_tavrel] if args.before_tavrel else []) +
+                          (["--before-debian13-build", args.before_debian13_build] if args.before_debian13_build else []),
+                          timeout=7200)
         for case, figures in portal["results"].items():
             results[f"tavrel Very Fast, {case}"] = figures
+    # How soon a button call is on the bus's socket: libdbus on the caller's thread against QtDBus's own, with
+    # Debian 12's Qt and, built in the Debian 13 tree, Debian 13's (one run of 600 presses each).
+    dbus_writes = {}
+    for qt, command in (("Debian 12", [os.path.join(LINUX, "bench", "tavrel_bench_dbus_write")]),
+                        ("Debian 13", [os.path.join(ROOT, "tools", "debian13-tree.sh"), "run", "--bind", ROOT, "--",
+                                       os.path.join(ROOT, "build", "debian13", "bench", "tavrel_bench_dbus_write")])):
+        if os.path.exists(command[-1]):
+            figures = run_json(command + ["--ticks", "600", "--interval-ms", "20"], timeout=600)
+            for shape, values in figures["shapes"].items():
+                dbus_writes[f"D-Bus write, {shape} (Qt {figures['qt']}, {qt})"] = values
     windows = {}
     if not args.skip_windows and os.path.exists(os.path.join(ROOT, "build", "win64", "platform", "win32", "Tavrel.exe")):
         windows = run_json([sys.executable, os.path.join(ROOT, "bench", "windows_bench.py"),
@@ -90,13 +105,12 @@ def main():
             return
         rows.append([case, figure, f"{s[0]:.4g}", f"{s[1]:.4g}", f"{s[2]:.4g}", unit, target])
 
+    paths = ("X11 (XTest)", "KDE portal (RemoteDesktop)", "GNOME portal (RemoteDesktop)",
+             "Sway virtual pointer (wlroots)", "GNOME 48 portal (RemoteDesktop, Debian 13)",
+             "Plasma 6.3 portal (RemoteDesktop, Debian 13)", "Sway 1.10 virtual pointer (Debian 13)",
+             "labwc 0.8 virtual pointer (Debian 13)")
     for case in ("tavrel Very Fast", "xdotool click --repeat --delay 100", "GLib g_timeout_add(100)",
-                 "wine64 Very Fast", "tavrel Very Fast, X11 (XTest)", "tavrel Very Fast, KDE portal (RemoteDesktop)",
-                 "tavrel Very Fast, GNOME portal (RemoteDesktop)", "tavrel Very Fast, Sway virtual pointer (wlroots)",
-                 "tavrel Very Fast, GNOME 48 portal (RemoteDesktop, Debian 13)",
-                 "tavrel Very Fast, Plasma 6.3 portal (RemoteDesktop, Debian 13)",
-                 "tavrel Very Fast, Sway 1.10 virtual pointer (Debian 13)",
-                 "tavrel Very Fast, labwc 0.8 virtual pointer (Debian 13)"):
+                 "wine64 Very Fast", *(f"tavrel Very Fast, {path}{before}" for path in paths for before in ("", ", before"))):
         if case not in results or not results[case]:
             continue
         through_portal = "portal" in case or "virtual pointer" in case
@@ -112,6 +126,30 @@ def main():
         if through_portal:
             row(case, "grid deviation p99, as sent to the portal", "sent_p99_ms", "ms", "≤ 2 ms")
             row(case, "grid deviation p99, as passed to the backend", "backend_p99_ms", "ms")
+        if results[case].get("own_p99_ms"):
+            # The program's own times (bench/click_times.py): its share, and the compositor's beside it.
+            row(case, "own share p50 (left the program − due)", "own_p50_ms", "ms")
+            row(case, "own share p99 (left the program − due)", "own_p99_ms", "ms", "≤ 1 ms")
+            row(case, "own share max (left the program − due)", "own_max_ms", "ms", "≤ 5 ms")
+            row(case, "of a press's share, before its way had it, p99", "handed_p99_ms", "ms")
+            row(case, "of each share, from its way having it to leaving, p99", "way_p99_ms", "ms")
+            row(case, "events not known to have left", "left_unknown", "events", "0")
+            row(case, "compositor's share p50 (at the window − left the program)", "compositor_p50_ms", "ms")
+            row(case, "compositor's share p99 (at the window − left the program)", "compositor_p99_ms", "ms")
+            row(case, "compositor's share max (at the window − left the program)", "compositor_max_ms", "ms")
+            if "other" in results[case].get("clock", []):
+                rows.append([case, "compositor's clock", "other: shares counted from the run's fastest", "", "",
+                             "", ""])
+            row(case, "presses paired with the window's", "paired", "presses", f"{asked}")
+            row(case, "releases that left before their press", "reordered", "events", "0")
+    for case, values in dbus_writes.items():
+        for key, figure in (("press_p50_ms", "press on the socket after the timer, p50"),
+                            ("press_p99_ms", "press on the socket after the timer, p99"),
+                            ("press_max_ms", "press on the socket after the timer, max"),
+                            ("release_p99_ms", "release on the socket after the press's answer was read, p99")):
+            rows.append([case, figure, f"{values[key]:.4g}", "", "", "ms", ""])
+        rows.append([case, "presses written on the timer's thread", str(values["press_on_timer_thread"]), "", "",
+                     f"of {values['ticks']}", ""])
     row("tavrel Normal", "clicks delivered", "clicks", "clicks", f"{asked // 10}")
     row("tavrel Normal", "run length", "run_s", "s", f"{seconds:.1f}")
     row("tavrel Normal", "grid deviation p99", "dev_p99_ms", "ms", "≤ 2 ms")

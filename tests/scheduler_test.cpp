@@ -101,3 +101,23 @@ TEST(scheduler, aTimerWithoutAPeriodNeverTicks) {
     EXPECT_FALSE(f.scheduler.nextDue().has_value());
     EXPECT_EQ(ticks, 0);
 }
+
+TEST(scheduler, aDeliveryKnowsTheGridPointItIsFor_lateOrNot_andNothingBetweenDeliveries) {
+    Fixture f;
+    std::vector<std::pair<long long, long long>> deliveredFor; // (grid point, now)
+    const auto slow = f.scheduler.add(milliseconds(100), [&] {
+        deliveredFor.emplace_back(ms(f.scheduler.delivering().value()), ms(f.clock.now()));
+        f.clock.advance(milliseconds(130));
+    });
+    const auto poll = f.scheduler.add(milliseconds(100), [&] {
+        deliveredFor.emplace_back(ms(f.scheduler.delivering().value()), ms(f.clock.now()));
+    });
+    f.scheduler.setEnabled(slow, true);
+    f.scheduler.setEnabled(poll, true);
+    EXPECT_FALSE(f.scheduler.delivering().has_value());
+    f.runUntil(260);
+    EXPECT_FALSE(f.scheduler.delivering().has_value());
+    // The poll, held up by the slow timer, is delivered at 230 for its grid point at 100.
+    EXPECT_EQ(deliveredFor,
+              (std::vector<std::pair<long long, long long>>{{100, 100}, {100, 230}, {200, 230}}));
+}

@@ -1,5 +1,7 @@
 #include "toolkit/scheduler.h"
 
+#include <utility>
+
 namespace tavrel::toolkit {
 
 Scheduler::TimerId Scheduler::add(Duration period, std::function<void()> onDue) {
@@ -39,9 +41,15 @@ bool Scheduler::runOneDue() {
         return false;
     }
     // The next delivery is the first grid point after now: whatever passed is delivered this once.
+    const Instant delivered = chosen->due;
     const auto periodsPassed = (now - chosen->origin) / chosen->period;
     chosen->due = chosen->origin + (periodsPassed + 1) * chosen->period;
     ++deliveries_;
+    struct Delivering {
+        std::optional<Instant>& at;
+        std::optional<Instant> before;
+        ~Delivering() { at = before; }
+    } delivering{delivering_, std::exchange(delivering_, delivered)};
     chosen->onDue();
     return true;
 }

@@ -34,6 +34,10 @@ public:
     // first). Returns false when none is due.
     bool runOneDue();
 
+    // While a timer is being delivered, the grid point it was delivered for (however late it runs);
+    // nothing between deliveries. A platform stamps what a tick does with it.
+    std::optional<Instant> delivering() const { return delivering_; }
+
     std::size_t size() const { return slots_.size(); }
 
     // Number of deliveries so far (for benchmarks).
@@ -51,6 +55,7 @@ private:
     const Clock& clock_;
     std::deque<Slot> slots_; // a deque: adding a timer never moves the others
     std::uint64_t deliveries_ = 0;
+    std::optional<Instant> delivering_;
 };
 
 } // namespace tavrel::toolkit

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only those missing. Usage: install-deps.sh GROUP...
 #   base   compilers, CMake, GoogleTest
-#   linux  Qt 6 widgets and D-Bus, X11/XTest, the Wayland client library (the virtual pointer), the
-#          virtual display the end-to-end tests run on, and the private session bus with the stand-in
-#          desktop portals of the Wayland tests
+#   linux  Qt 6 widgets and D-Bus, libdbus (the portal's clicks), X11/XTest, the Wayland client library
+#          (the virtual pointer), the virtual display the end-to-end tests run on, and the private session
+#          bus with the stand-in desktop portals of the Wayland tests
 #   desktops  the real desktops the Linux tests run the program on, headless: KDE Plasma (kwin_wayland,
 #          kwin_x11, xdg-desktop-portal-kde with the Qt 5 Wayland plugin it needs and plasma-workspace for
 #          the dialog of its question), GNOME (mutter,
@@ -24,7 +24,7 @@ set -euo pipefail
 
 declare -A groups=(
     [base]="cmake make g++ libgtest-dev"
-    [linux]="qt6-base-dev libx11-dev libxtst-dev libwayland-dev pkg-config libglib2.0-dev xvfb openbox xdotool x11-utils fonts-wine imagemagick python3 dbus-daemon libglib2.0-bin python3-dbus python3-gi"
+    [linux]="qt6-base-dev libdbus-1-dev libx11-dev libxtst-dev libwayland-dev pkg-config libglib2.0-dev xvfb openbox xdotool x11-utils fonts-wine imagemagick python3 dbus-daemon libglib2.0-bin python3-dbus python3-gi"
     [desktops]="kwin-wayland kwin-x11 xdg-desktop-portal xdg-desktop-portal-kde plasma-workspace qtwayland5 mutter xdg-desktop-portal-gnome xdg-desktop-portal-gtk at-spi2-core python3-pyatspi gir1.2-atspi-2.0 qt6-wayland sway xwayland wtype x11-xserver-utils i3-wm weston"
     [fuzz]="clang libclang-rt-14-dev"
     [lint]="clang-format clang-tidy"

@@ -60,13 +60,14 @@ protected:
         }
     }
     X11Desktop desktopWith(SystemPrograms programs) {
-        return {*testDisplay(), windows_, std::move(programs)};
+        return {*testDisplay(), windows_, notTimed_, std::move(programs)};
     }
 
     StandIn standIn_;
 
 private:
     NoWindows windows_;
+    ClickTimes notTimed_;
 };
 
 struct ButtonCase {

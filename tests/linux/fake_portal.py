@@ -134,6 +134,7 @@ class Portal(dbus.service.Object):
         self.token_numbers = itertools.count(1)
         self.answer = options.answer
         self.app_ids = {}  # the app id each connection is known by, from its first portal call
+        self.button_delays = (0, 0)  # ms before a press, a release reaches the backend
 
     # --- the bits every portal call shares -------------------------------------------------------
 
@@ -261,12 +262,26 @@ class Portal(dbus.service.Object):
             results["persist_mode"] = dbus.UInt32(2)
         return self.request(sender, options, delay, SUCCESS, results)
 
-    @dbus.service.method(REMOTE_DESKTOP, in_signature="oa{sv}iu", out_signature="", sender_keyword="sender")
-    def NotifyPointerButton(self, session_handle, options, button, state, sender=None):
+    @dbus.service.method(REMOTE_DESKTOP, in_signature="oa{sv}iu", out_signature="", sender_keyword="sender",
+                         async_callbacks=("done", "failed"))
+    def NotifyPointerButton(self, session_handle, options, button, state, sender=None, done=None, failed=None):
         self.record(REMOTE_DESKTOP, "NotifyPointerButton", sender, session_handle, options, button, state)
         session = self.session(session_handle, "remote", sender)
         if not session.started:
             raise dbus.exceptions.DBusException("session not started", name="org.freedesktop.portal.Error.NotAllowed")
+        # The real portal hands each call to the desktop's backend on a thread of its own: a call that
+        # comes later may get there first. The stand-in hands it over after the delay set for presses or
+        # releases, logs it as handled then, and answers.
+        delay = self.button_delays[0 if state == 1 else 1]
+
+        def handle():
+            self.log.write("handled", button=int(button), pressed=int(state) == 1)
+            done()
+            return False
+        if delay > 0:
+            GLib.timeout_add(delay, handle)
+        else:
+            handle()
 
     # --- GlobalShortcuts -------------------------------------------------------------------------
 
@@ -352,6 +367,11 @@ class Control(dbus.service.Object):
     def Tap(self):
         """Down and up at once, both between two polls of the program."""
         self.portal.shortcut_signals("Activated", "Deactivated")
+
+    @dbus.service.method(CONTROL, in_signature="ii", out_signature="")
+    def ButtonDelays(self, press_ms, release_ms):
+        """How long each press and each release takes to reach the backend from now on."""
+        self.portal.button_delays = (int(press_ms), int(release_ms))
 
     @dbus.service.method(CONTROL, in_signature="", out_signature="")
     def Revoke(self):

@@ -119,6 +119,43 @@ def test_normalRun_clicksThroughThePortalOnceASecond_tokenSavedPrivately(workdir
         setup.stop()
 
 
+def test_slowPortal_doubleClicks_eachPressReachesTheBackendBeforeItsRelease_releasesDuringThePause(workdir):
+    """A portal whose backend gets each press 40 ms late and each release at once, as its threads may hand
+    them over: a release sent before its press's answer would get there first. "Very Fast" double clicks:
+    every press reaches the backend before its release, none lost, and each first release during the
+    double click's 100 ms pause, before the second press is sent."""
+    setup = Setup(workdir, "--answer", "grant")
+    try:
+        tavrel = setup.start()
+        setup.portal.control("ButtonDelays", 40, 0)
+        tavrel.click_at(xsession.MORE_LABEL)
+        wait_for(lambda: xsession.geometry(tavrel.main)["height"] == xsession.EXPANDED_CLIENT_HEIGHT, 3, "expanded")
+        tavrel.pick(xsession.PRESET_LIST, "End", "Return")
+        tavrel.pick(xsession.ACTION_LIST, "End", "Return")
+        setup.recorder.point_into()
+        ps.tap_shortcut_until(tavrel, setup.portal, running=True)
+        time.sleep(2)
+        ps.tap_shortcut_until(tavrel, setup.portal, running=False)
+        time.sleep(0.5)
+        handled = [(e["button"], e["pressed"], e["t"]) for e in setup.portal.entries() if e["kind"] == "handled"]
+        sent = setup.portal.button_events()
+        check(len(handled) == len(sent) and len(sent) >= 8 and len(sent) % 4 == 0,
+              f"{len(sent)} button events sent, {len(handled)} reached the backend")
+        ps.portal_presses(handled, ps.BTN_LEFT)  # each press followed by its release, at the backend
+        check([pressed for _, pressed, _ in handled] == [True, False] * (len(handled) // 2),
+              f"the backend got {[pressed for _, pressed, _ in handled]}")
+        for first in range(0, len(sent), 4):
+            release_handled, second_press_sent = handled[first + 1][2], sent[first + 2][2]
+            check(release_handled < second_press_sent,
+                  f"a double click's first release reached the backend at {release_handled:.0f} ms, after its "
+                  f"second press was sent at {second_press_sent:.0f} ms")
+        check(not setup.recorder.events(), f"clicks went the X11 way too: {setup.recorder.events()}")
+        FIGURES.append(f"slow portal, double clicks: {len(sent) // 4} double clicks, every press before its release "
+                       f"at the backend")
+    finally:
+        setup.stop()
+
+
 def test_refusedOrMissing_clicksAndF9GoTheX11Way(workdir):
     """The desktop says no; its remote control fails (a stand-in's: no real desktop here fails honestly, the
     one seen failing was a KDE without KWin's remote-control parts); there is no portal at all. Each way the

@@ -46,7 +46,7 @@ PortalDesktop::PortalDesktop(X11Desktop& x11, PortalConnection connection,
                             tellName(); // a portal came back
                         }
                     }),
-      clicker_(connection_.bus(), std::move(tokens), std::move(parent),
+      clicker_(connection_.bus(), x11.clickTimes(), std::move(tokens), std::move(parent),
                [this](const std::vector<toolkit::ButtonEvent>& buttons) {
                    // Events that never reached a portal, or were still queued when it went: sent again
                    // the X11 way, once, in their order.

@@ -18,11 +18,11 @@ constexpr int pauseBeforeTryingAgainMs = 1000;
 
 } // namespace
 
-RemoteDesktopClicker::RemoteDesktopClicker(const QDBusConnection& bus,
+RemoteDesktopClicker::RemoteDesktopClicker(const QDBusConnection& bus, ClickTimes& times,
                                            std::optional<RestoreTokenStore> tokens, ParentWindow parent,
                                            Undelivered undelivered)
     : tokens_(std::move(tokens)), parent_(std::move(parent)), undelivered_(std::move(undelivered)),
-      session_(bus, portal::remoteDesktop, "remote"), sender_(bus, undelivered_) {}
+      session_(bus, portal::remoteDesktop, "remote"), sender_(bus, times, undelivered_) {}
 
 void RemoteDesktopClicker::begin() {
     ++round_;

@@ -24,8 +24,10 @@ public:
     // when there is none.
     using ParentWindow = std::function<QString()>;
 
-    RemoteDesktopClicker(const QDBusConnection& bus, std::optional<RestoreTokenStore> tokens,
-                         ParentWindow parent, Undelivered undelivered);
+    // The click times must outlive the clicker.
+    RemoteDesktopClicker(const QDBusConnection& bus, ClickTimes& times,
+                         std::optional<RestoreTokenStore> tokens, ParentWindow parent,
+                         Undelivered undelivered);
 
     // Starts asking the desktop; the answer comes later.
     void begin();

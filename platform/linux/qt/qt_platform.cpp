@@ -25,7 +25,8 @@ private:
 } // namespace
 
 QtPlatform::QtPlatform(_XDisplay& display, SystemPrograms programs)
-    : desktop_(display, *this, std::move(programs)), windowSystem_(display), filter_(driver_) {
+    : times_(*this), desktop_(display, *this, times_.times(), std::move(programs)), windowSystem_(display),
+      filter_(driver_) {
     QApplication::instance()->installEventFilter(&filter_);
 }
 
@@ -39,6 +40,16 @@ std::unique_ptr<toolkit::WindowPeer> QtPlatform::createWindow(toolkit::Form& for
     auto peer = std::make_unique<RegisteredWindowPeer>(form, driver_, windowSystem_, *this, nextHandle_++);
     windows_[peer->handle()] = peer.get();
     return peer;
+}
+
+std::optional<RunningTick> QtPlatform::runningTick() const {
+    const std::optional<toolkit::Instant> due =
+        driver_.attached() ? driver_.app().scheduler().delivering() : std::nullopt;
+    const std::optional<toolkit::Instant> woke = driver_.wokeAt();
+    if (!due || !woke) {
+        return std::nullopt; // not a tick: the start, a user's action
+    }
+    return RunningTick{.due = clock_.monotonicNs(*due), .woke = clock_.monotonicNs(*woke)};
 }
 
 void QtPlatform::keepAbove(toolkit::WindowHandle window) {

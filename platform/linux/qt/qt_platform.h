@@ -5,6 +5,7 @@
 #include "platform/linux/qt/steady_clock.h"
 #include "platform/linux/qt/toolkit_driver.h"
 #include "platform/linux/qt/user_input_filter.h"
+#include "platform/linux/timing/click_times_file.h"
 #include "platform/linux/x11/x11_desktop.h"
 #include "platform/linux/x11/x11_window_system.h"
 #include "toolkit/application.h"
@@ -18,7 +19,7 @@ namespace tavrel::linuxqt {
 
 class FormWindowPeer;
 
-class QtPlatform : public toolkit::Platform, public ProgramWindows {
+class QtPlatform : public toolkit::Platform, public ProgramWindows, public TickSource {
 public:
     // The display connection serves the desktop services and must outlive the platform.
     QtPlatform(_XDisplay& display, SystemPrograms programs);
@@ -34,6 +35,7 @@ public:
     bool isMainWindow(toolkit::WindowHandle window) const override;
     // The program's window whose native window is this X window, or 0.
     toolkit::WindowHandle windowOf(unsigned long xWindow) const;
+    std::optional<RunningTick> runningTick() const override;
 
     // The X11 services, which other desktop services may build on.
     X11Desktop& x11Desktop() { return desktop_; }
@@ -55,6 +57,8 @@ public:
 
 private:
     SteadyClock clock_;
+    // Before the desktops that stamp their events in it, and after them at the end, when it is written.
+    ClickTimesFile times_;
     X11Desktop desktop_;
     X11WindowSystem windowSystem_;
     std::unique_ptr<toolkit::Desktop> replacement_;

@@ -3,6 +3,7 @@
 #include "toolkit/clock.h"
 
 #include <chrono>
+#include <cstdint>
 
 namespace tavrel::linuxqt {
 
@@ -10,6 +11,11 @@ class SteadyClock : public toolkit::Clock {
 public:
     toolkit::Instant now() const override {
         return std::chrono::duration_cast<toolkit::Instant>(std::chrono::steady_clock::now() - start_);
+    }
+    // The instant in nanoseconds of the monotonic clock itself (CLOCK_MONOTONIC, which steady_clock
+    // reads on Linux), as other programs time their events.
+    std::int64_t monotonicNs(toolkit::Instant at) const {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>((start_ + at).time_since_epoch()).count();
     }
 
 private:

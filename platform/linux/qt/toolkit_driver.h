@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace tavrel::linuxqt {
 
@@ -19,6 +20,7 @@ public:
     ToolkitDriver& operator=(const ToolkitDriver&) = delete;
 
     void attach(toolkit::Application& app);
+    bool attached() const { return app_ != nullptr; }
     toolkit::Application& app() const { return *app_; }
 
     // Runs the action inside the toolkit; false when it was dropped (the program is running, or has
@@ -27,14 +29,19 @@ public:
     // Whether the program is running a handler now.
     bool busy() const { return depth_ > 0; }
 
+    // While timers run: when the thread woke for them (the timer's wake, or the end of the tick before
+    // when a tick was slept out right after it).
+    std::optional<toolkit::Instant> wokeAt() const { return wokeAt_; }
+
 private:
+    // Runs the timers that are due, then each one due within a moment, its last moment slept out here.
+    void runTicksDueSoon(toolkit::Instant woke);
     void wakeAtNextDue();
-    // Sleeps out the last moment before the next due time, which the whole-millisecond wake leaves.
-    void finishWaiting() const;
 
     toolkit::Application* app_ = nullptr;
     QTimer wake_;
     int depth_ = 0;
+    std::optional<toolkit::Instant> wokeAt_;
 };
 
 } // namespace tavrel::linuxqt

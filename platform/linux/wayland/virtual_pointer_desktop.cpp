@@ -39,20 +39,24 @@ void VirtualPointerDesktop::button(ButtonEvent event) {
         sendX11(event);
         return;
     }
+    const ClickTimes::Event timed = x11().clickTimes().made(event, ClickWay::VirtualPointer);
     pointer_->button(linuxButtonCode(event.button), event.pressed);
-    unwritten_.push_back(event);
+    unwritten_.push_back({event, timed});
     written(connection_->flush());
 }
 
 void VirtualPointerDesktop::written(WaylandConnection::Sent sent) {
     switch (sent) {
-    case WaylandConnection::Sent::All:
-        for (const ButtonEvent& event : unwritten_) {
+    case WaylandConnection::Sent::All: {
+        const MonotonicNs now = x11().clickTimes().kept() && !unwritten_.empty() ? monotonicNow() : 0;
+        for (const auto& [event, timed] : unwritten_) {
             pressRoute(event.button) = event.pressed ? Route::Compositor : Route::None;
+            x11().clickTimes().left(timed, ClickWay::VirtualPointer, now);
         }
         unwritten_.clear();
         writable_.setEnabled(false);
         break;
+    }
     case WaylandConnection::Sent::Pending:
         writable_.setEnabled(true);
         break;
@@ -80,8 +84,8 @@ void VirtualPointerDesktop::lost() {
     pointer_.reset();
     connection_.reset();
     // What never reached the compositor goes the X11 way, once, in its order.
-    for (const ButtonEvent& event : std::exchange(unwritten_, {})) {
-        sendX11(event);
+    for (const Unwritten& unwritten : std::exchange(unwritten_, {})) {
+        sendX11(unwritten.event);
     }
 }
 

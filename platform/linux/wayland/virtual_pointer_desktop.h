@@ -45,12 +45,18 @@ private:
     void sendX11(toolkit::ButtonEvent event);
     Route& pressRoute(toolkit::MouseButton button);
 
+    // A button event queued on the connection, not yet on its socket.
+    struct Unwritten {
+        toolkit::ButtonEvent event;
+        ClickTimes::Event timed;
+    };
+
     std::unique_ptr<WaylandConnection> connection_;
     std::optional<VirtualPointer> pointer_;
-    std::vector<toolkit::ButtonEvent> unwritten_; // queued on the connection, not yet on its socket
-    std::array<Route, 3> pressRoutes_{};          // where each button's last press went, until its release
-    QSocketNotifier readable_;                    // the compositor's messages, or its hanging up
-    QSocketNotifier writable_;                    // room on the socket again, while events wait
+    std::vector<Unwritten> unwritten_;
+    std::array<Route, 3> pressRoutes_{}; // where each button's last press went, until its release
+    QSocketNotifier readable_;           // the compositor's messages, or its hanging up
+    QSocketNotifier writable_;           // room on the socket again, while events wait
 };
 
 } // namespace tavrel::linuxqt

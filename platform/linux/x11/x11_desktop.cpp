@@ -40,14 +40,17 @@ std::string callersSession() {
 
 } // namespace
 
-X11Desktop::X11Desktop(_XDisplay& display, ProgramWindows& windows, SystemPrograms programs)
-    : display_(display), windows_(windows), programs_(std::move(programs)),
+X11Desktop::X11Desktop(_XDisplay& display, ProgramWindows& windows, ClickTimes& times,
+                       SystemPrograms programs)
+    : display_(display), windows_(windows), times_(times), programs_(std::move(programs)),
       f9Keycode_(XKeysymToKeycode(&display, XK_F9)) {}
 
 void X11Desktop::button(ButtonEvent event) {
+    const ClickTimes::Event timed = times_.made(event, ClickWay::X11);
     // A button event alone: the pointer never moves.
     XTestFakeButtonEvent(&display_, xButton(event.button), event.pressed ? True : False, CurrentTime);
     XFlush(&display_);
+    times_.leftNow(timed, ClickWay::X11);
 }
 
 std::int16_t X11Desktop::GetAsyncKeyState(int virtualKey) {

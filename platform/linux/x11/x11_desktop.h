@@ -2,6 +2,7 @@
 // The desktop services on X11: synthesised button events and the F9 state through XTest and the key
 // map, always-on-top through the window system, programs started with posix_spawn and never through a
 // shell.
+#include "platform/linux/timing/click_times.h"
 #include "platform/linux/x11/x_display.h"
 #include "toolkit/desktop.h"
 
@@ -31,8 +32,8 @@ struct SystemPrograms {
 
 class X11Desktop : public toolkit::ButtonDesktop {
 public:
-    // The display connection must outlive the desktop.
-    X11Desktop(_XDisplay& display, ProgramWindows& windows, SystemPrograms programs = {});
+    // The display connection and the click times must outlive the desktop.
+    X11Desktop(_XDisplay& display, ProgramWindows& windows, ClickTimes& times, SystemPrograms programs = {});
 
     void button(toolkit::ButtonEvent event) override;
     std::int16_t GetAsyncKeyState(int virtualKey) override;
@@ -45,9 +46,13 @@ public:
     // From the crossings of the pointer that have reached the program: no round trip to the server.
     toolkit::WindowHandle WindowUnderPointer() override;
 
+    // Where every way of clicking stamps its button events.
+    ClickTimes& clickTimes() { return times_; }
+
 private:
     _XDisplay& display_;
     ProgramWindows& windows_;
+    ClickTimes& times_;
     SystemPrograms programs_;
     unsigned f9Keycode_;
     bool onMainWindow_ = false; // at the last question: said once each time the pointer comes onto it
