@@ -148,6 +148,7 @@ def tap_f9_until_all(programs, running):
     for tap in range(1, 21):
         if wanted():
             return tap - 1
+        xsession.at_a_random_phase_of_the_f9_poll()
         x("xdotool", "keydown", "F9", "sleep", "0.08", "keyup", "F9")
         try:
             wait_for(wanted, 0.8, "every program to toggle")

@@ -6,7 +6,8 @@ xdg-desktop-portal-gnome), the clicks through the remote-desktop portal and, for
 A tap counts when the run visibly changed after it, as the window manager and the clicked window show
 it: the main window went from iconified to normal or back, and the clicks in the recording window
 stopped or resumed. F9 is polled every 100 ms with no edge detection, so a tap of 80 ms falls between
-two polls about one time in five: the floor asserted leaves room for that, and the figures are printed.
+two polls about one time in five (each tap at a random phase of the poll): the floor asserted leaves
+room for that, and the figures are printed.
 
 The taps come at the compositor (Mutter's own remote-desktop API), as a person's key would. GNOME 43 has
 no shortcut portal, so the program reads F9 from XWayland's key map, which sees the key while an
@@ -55,6 +56,7 @@ def start_run(session, recorder):
     longer than the tap, and two polls may see it: the run starts and stops again, and it takes another
     tap."""
     for _ in range(10):
+        xsession.at_a_random_phase_of_the_f9_poll()
         session.hands.tap(compositor_input.KEY_F9, TAP_MS)
         try:
             wait_for(lambda: clicking(recorder), 1.5, "the run's clicks")
@@ -75,6 +77,7 @@ def tap_through_a_run(session, path):
     toggled = flipped = 0
     was_iconic, was_clicking = True, True
     for _ in range(TAPS):
+        xsession.at_a_random_phase_of_the_f9_poll()
         session.hands.tap(compositor_input.KEY_F9, TAP_MS)
         now_iconic, now_clicking = after_a_tap(session, recorder, was_iconic, was_clicking)
         if now_clicking != was_clicking:

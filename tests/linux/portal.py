@@ -184,6 +184,7 @@ def test_refusedOrMissing_clicksAndF9GoTheX11Way(workdir):
                 for _ in range(10):
                     if wanted():
                         return
+                    xsession.at_a_random_phase_of_the_f9_poll()
                     if setup.portal and setup.portal.shortcut_bound():
                         setup.portal.control("Hold", 60)
                     else:

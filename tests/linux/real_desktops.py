@@ -242,11 +242,17 @@ def run_losing_the_portal(session, what, lose, clicks, double=False, very_fast=T
     wait_for(lambda: len(recorder.events()) > landed and (len(recorder.events()) - before) % per_action == 0, 5,
              "a click", step=0.002)
     lost_at = time.time()
+    at_the_loss = len(recorder.events()) - before
     lose(session)
     settle(lambda: len(recorder.events()), 60)
     pairs = xsession.presses(recorder.events()[before:], 1)
     wanted = 2 * clicks if double else clicks
     check(len(pairs) == wanted, f"{what}: {len(pairs)} of {wanted} presses reached the window")
+    # What comes after the loss is what the row shows: a harness slow to see the first clicks must not
+    # pass it off as the program's.
+    events = 2 * wanted  # each press with its release
+    check(at_the_loss <= events // 2,
+          f"{what}: the harness lost the portal late in the run, {at_the_loss} of {events} button events in")
     return pairs, lost_at
 
 
@@ -297,7 +303,10 @@ def test_portalBackendKilledMidRun_noClickLost_askedAgain(workdir):
 
 @half(1)
 def test_portalFrontendKilledDuringDoubleClicks_noClickLostOrTwice_askedAgain(workdir):
-    portal_killed_mid_run(workdir, "frontend", clicks=40, double=True)
+    # A hundred Very Fast double clicks, about ten seconds: the new session, asked for and granted after
+    # the loss, has the rest of the run to show its clicks in (with forty, a harness slow to see the
+    # run's start killed the frontend as the last click landed).
+    portal_killed_mid_run(workdir, "frontend", clicks=100, double=True)
 
 
 def start_and_cancel(session):
@@ -378,6 +387,7 @@ def test_f9Held_togglesAtEveryPoll_tapsBetweenPollsNot(workdir):
             time.sleep(1.0)
             held = xsession.state_changes(spy)
             for _ in range(5):  # down and up again within 10 ms
+                xsession.at_a_random_phase_of_the_f9_poll()
                 session.hands.tap(compositor_input.KEY_F9, 10)
                 time.sleep(0.25)
             time.sleep(0.5)
@@ -423,6 +433,7 @@ def test_f9Tapped_whileAnXWaylandWindowHasTheFocus_oneTapOneToggle(workdir):
                 before = xsession.state_changes(spy)
                 # Half the poll period: one poll sees it down (a tap as long as the period, 100 to 109 ms
                 # between the signals on GNOME 48's bus, is rightly seen by two now and then).
+                xsession.at_a_random_phase_of_the_f9_poll()
                 session.hands.tap(compositor_input.KEY_F9, 50)
                 time.sleep(1.0)
                 per_tap.append(xsession.state_changes(spy) - before)

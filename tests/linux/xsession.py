@@ -3,6 +3,7 @@ through the standard X utilities, bounded waits, processes ended by their own id
 that logs every button event, and the program's windows as the window system sees them.
 """
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -49,6 +50,17 @@ def wait_for(predicate, timeout, what, step=0.05):
         if time.monotonic() > deadline:
             raise TestFailure(f"timed out after {timeout} s waiting for {what}")
         time.sleep(step)
+
+
+F9_POLL_S = 0.1  # the program reads F9 every 100 ms, on a grid of its own that does not drift
+
+
+def at_a_random_phase_of_the_f9_poll():
+    """Waits a random part of the poll period before a tap shorter than it. Whether such a tap is seen
+    depends on where it falls between two polls; a test's own loop can be as regular as the program's
+    grid (on a quiet machine one tapped every 1.600 s, and every tap fell between the same two polls),
+    so without this the chances the tests count on would not hold."""
+    time.sleep(random.uniform(0, F9_POLL_S))
 
 
 def geometry(window):

@@ -13,6 +13,7 @@ No test here ever starts the system's shutdown: the countdown's command is run w
 import argparse
 import json
 import os
+import random
 import statistics
 import subprocess
 import sys
@@ -262,6 +263,9 @@ class Tavrel:
         """F9 taps shorter than a poll period, until the program's state is the wanted one."""
         for attempt in range(1, tries + 1):
             self.focus_target()
+            # At a random phase of the program's 100 ms poll: a loop of the runner's own as regular as
+            # the program's grid would have every tap fall between the same two polls.
+            time.sleep(random.uniform(0, 0.1))
             self.session.xdotool("keydown", "F9", "sleep", "0.06", "keyup", "F9")
             if wait_until(lambda: wanted(self.probe("state")), 1.0 * self.session.wine.slowness, step=0.1):
                 return attempt
