@@ -19,6 +19,8 @@
 //
 //   tavrel_bench_dbus_write [--ticks N] [--interval-ms MS]
 // prints one JSON object. It starts dbus-daemon with a configuration of its own and ends it by its id.
+#include "tests/linux/private_bus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -28,11 +30,9 @@
 
 #include <dbus/dbus.h>
 #include <dlfcn.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,19 +40,15 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ; // NOLINT(readability-redundant-declaration): POSIX declares it nowhere else
 
 namespace {
 
@@ -151,73 +147,6 @@ namespace {
 const char* const echoName = "org.tavrel.bench.Echo";
 const char* const echoPath = "/org/tavrel/bench/Echo";
 const char* const echoInterface = "org.tavrel.bench.Echo";
-
-class PrivateBus {
-public:
-    PrivateBus() {
-        char folder[] = "/tmp/tavrel-dbus-bench-XXXXXX";
-        if (mkdtemp(folder) == nullptr) {
-            return;
-        }
-        folder_ = folder;
-        const std::string config = folder_ + "/bus.conf";
-        std::ofstream(config)
-            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><type>session</type><listen>unix:dir="
-            << folder_
-            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-               "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
-               "</policy></busconfig>\n";
-        int out[2];
-        if (pipe(out) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string configArgument = "--config-file=" + config;
-        std::vector<char*> arguments{const_cast<char*>("dbus-daemon"), configArgument.data(),
-                                     const_cast<char*>("--nofork"), const_cast<char*>("--print-address=1"),
-                                     nullptr};
-        if (posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, arguments.data(), environ) != 0) {
-            daemon_ = 0;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        char line[512] = {};
-        std::size_t got = 0;
-        while (got + 1 < sizeof line) {
-            const ssize_t n = ::read(out[0], line + got, 1);
-            if (n <= 0 || line[got] == '\n') {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        close(out[0]);
-        address_.assign(line, got);
-    }
-    ~PrivateBus() {
-        if (daemon_ > 0) {
-            kill(daemon_, SIGTERM);
-            waitpid(daemon_, nullptr, 0);
-        }
-        if (!folder_.empty()) {
-            std::remove((folder_ + "/bus.conf").c_str());
-            rmdir(folder_.c_str());
-        }
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    const std::string& address() const { return address_; }
-
-private:
-    std::string folder_;
-    std::string address_;
-    pid_t daemon_ = 0;
-};
 
 // Answers every call at once, from a thread and a libdbus connection of its own.
 class Echo {
@@ -501,7 +430,7 @@ int main(int argc, char** argv) {
     }
     qInstallMessageHandler(countWarnings);
     QCoreApplication qt(argc, argv);
-    const PrivateBus privateBus;
+    const tavrel::linuxqt::testing::PrivateBus privateBus;
     if (privateBus.address().empty()) {
         std::fputs("dbus_write_bench: no private dbus-daemon\n", stderr);
         return 1;

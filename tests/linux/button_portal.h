@@ -1,10 +1,9 @@
 #pragma once
-// For the portal's button sender's tests: a private session bus (a dbus-daemon of the test's, ended by
-// its id), and on it a stand-in for the remote-desktop portal's NotifyPointerButton alone. It stands in
-// where no real desktop can be steered: it hands each call to its "backend" after a delay chosen per
-// press and per release, as the real portal hands each call to a thread of its own (so calls sent
-// without waiting for each other reach the backend in another order), it can answer with an error,
-// keep an answer back for ever, and leave the bus with calls unanswered.
+// For the portal's button sender's tests, on a private session bus (private_bus.h): a stand-in for the
+// remote-desktop portal's NotifyPointerButton alone. It stands in where no real desktop can be steered: it
+// hands each call to its "backend" after a delay chosen per press and per release, as the real portal hands
+// each call to a thread of its own (so calls sent without waiting for each other reach the backend in another
+// order), it can answer with an error, keep an answer back for ever, and leave the bus with calls unanswered.
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -14,22 +13,6 @@
 struct DBusConnection;
 
 namespace tavrel::linuxqt::testing {
-
-class PrivateBus {
-public:
-    PrivateBus();
-    ~PrivateBus();
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    // Empty when no dbus-daemon could be started.
-    const std::string& address() const { return address_; }
-
-private:
-    std::string folder_;
-    std::string address_;
-    int daemon_ = 0;
-};
 
 class ButtonPortal {
 public:

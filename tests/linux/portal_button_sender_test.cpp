@@ -6,6 +6,7 @@
 #include "platform/linux/portal/portal_button_sender.h"
 #include "tests/linux/button_portal.h"
 #include "tests/linux/on_display.h"
+#include "tests/linux/private_bus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
