@@ -100,6 +100,7 @@ class Desktop:
         if self.system is not None:
             self.system = self.system.namespace(self)  # one mount namespace for all the desktop's programs
         self.logs = {}
+        self.spawned = []  # every process spawn() started, ended at stop() if the mark did not end it
         self.bus_address = None
         self.lost_windows = 0  # windows mapped right after the start that never showed
 
@@ -119,10 +120,13 @@ class Desktop:
         log = open(os.path.join(self.workdir, f"{name}.log"), "w")
         self.logs[name] = log.name
         try:
-            return subprocess.Popen(self.as_user(command), env=env or self.env, stdout=log, stderr=subprocess.STDOUT,
-                                    stdin=subprocess.DEVNULL, cwd=self.workdir, pass_fds=pass_fds)
+            process = subprocess.Popen(self.as_user(command), env=env or self.env, stdout=log,
+                                       stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, cwd=self.workdir,
+                                       pass_fds=pass_fds)
         finally:
             log.close()
+        self.spawned.append(process)
+        return process
 
     def as_user(self, command):
         """The command as this desktop's programs run: from its system, as its user (root here; Sway's
@@ -214,6 +218,15 @@ class Desktop:
 
     def stop(self):
         end_marked(self.mark)
+        # What this desktop started itself is ended by its own id too: once, a Sway of a benchmark under
+        # load outlived the end of its marked processes (not seen again), and ran on after the run.
+        for process in self.spawned:
+            if process.poll() is None:
+                process.kill()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    print(f"note: {process.args[0]} ({process.pid}) did not end when killed")
         doc = os.path.join(self.runtime, "doc")
         if os.path.ismount(doc):  # the document portal's FUSE folder
             subprocess.run(["fusermount3", "-u", "-z", doc], check=False, capture_output=True, timeout=10)
