@@ -14,7 +14,7 @@ extern char** environ; // NOLINT(readability-redundant-declaration): POSIX decla
 namespace tavrel::linuxqt::testing {
 
 PrivateBus::PrivateBus() {
-    char folder[] = "/tmp/tavrel-button-portal-XXXXXX";
+    char folder[] = "/tmp/tavrel-private-bus-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         return;
     }
