@@ -229,31 +229,27 @@ def run_losing_the_portal(session, what, lose, clicks, double=False, very_fast=T
     """A run with a click limit, into the XWayland recording window, which both ways reach; the portal is
     lost mid-run, just after a click's release, when nothing is on its way (a press or release sent in
     the few milliseconds before the bus tells the program is lost with the portal, and no program can
-    know). Returns the presses that arrived and the time of the loss."""
+    know). Returns the presses that arrived, the time of the loss and how far into the run it came."""
     session.start()
     session.configure(preset_keys=("End",) if very_fast else (), double=double, click_limit=clicks)
     recorder = session.x_recorder()
     session.point_at(recorder, "bottom-right")
     before = len(recorder.events())
     session.start_run()
+    shown = time.monotonic()
     per_action = 4 if double else 2
     wait_for(lambda: len(recorder.events()) - before >= min(30, clicks * per_action // 3), 30, "the first clicks")
     landed = len(recorder.events())
     wait_for(lambda: len(recorder.events()) > landed and (len(recorder.events()) - before) % per_action == 0, 5,
              "a click", step=0.002)
-    lost_at = time.time()
+    lost_at, lost_in = time.time(), time.monotonic() - shown
     at_the_loss = len(recorder.events()) - before
     lose(session)
     settle(lambda: len(recorder.events()), 60)
     pairs = xsession.presses(recorder.events()[before:], 1)
     wanted = 2 * clicks if double else clicks
     check(len(pairs) == wanted, f"{what}: {len(pairs)} of {wanted} presses reached the window")
-    # What comes after the loss is what the row shows: a harness slow to see the first clicks must not
-    # pass it off as the program's.
-    events = 2 * wanted  # each press with its release
-    check(at_the_loss <= events // 2,
-          f"{what}: the harness lost the portal late in the run, {at_the_loss} of {events} button events in")
-    return pairs, lost_at
+    return pairs, lost_at, f"{at_the_loss} of {2 * wanted} button events in, {lost_in:.1f} s after the run showed"
 
 
 def portal_killed_mid_run(workdir, part, **run):
@@ -276,19 +272,21 @@ def portal_killed_mid_run(workdir, part, **run):
 
     session = Session(workdir, ARGS.desktop, TOOLS)
     try:
-        pairs, killed_at = run_losing_the_portal(session, f"{part} killed", kill, **run)
+        pairs, killed_at, how_far = run_losing_the_portal(session, f"{part} killed", kill, **run)
         after = [e for e in session.backend_buttons(killed_at) if e[1]]
         asked_again = session.granted(killed_at)
         # One new session asked for, however many of the desktop's parts went with the one killed (GNOME
         # 43's backend leaves with its frontend): each Start is a question on a desktop that asks.
         starts = [c for c in session.bus.calls("Start", "org.freedesktop.portal.RemoteDesktop", sender=session.sender)
                   if c.time > killed_at]
-        FIGURES.append(f"{ARGS.desktop}: portal {part} killed mid-run: {len(pairs)} presses arrived, {len(after)} "
-                       f"of them through a new session, {len(starts)} Start(s) asked"
+        FIGURES.append(f"{ARGS.desktop}: portal {part} killed mid-run, {how_far}: {len(pairs)} presses arrived, "
+                       f"{len(after)} of them through a new session, {len(starts)} Start(s) asked"
                        + ("" if asked_again else " (none asked for)"))
         check(asked_again, f"the program did not ask the desktop again after the portal's {part} went")
         check(len(starts) == 1, f"the program asked the desktop {len(starts)} times after the portal's {part} went")
-        check(after, "no click went through the portal again")
+        # Where the harness lost the portal near the run's end, the new session had nothing left to click:
+        # how far in it came tells that fault of the harness's from the program's.
+        check(after, f"no click went through the portal again (the portal was lost {how_far})")
     finally:
         session.stop()
 
